@@ -1,0 +1,56 @@
+/* The standalone host: an implementation of the MEX/matrix interface of mxapi.h
+ * for the C++ tests, and a loader that opens a module with dlopen, calls its
+ * mexFunction the way a host does and unloads it (running its at-exit function).
+ * Calling thread only, like a real host. */
+#ifndef HOSTRT_MEXHOST_H
+#define HOSTRT_MEXHOST_H
+
+#include <string>
+#include <vector>
+
+#include "mxapi.h"
+
+struct mexhost_Module;
+
+/* The outcome of one call: ok, or the identifier and message of the error the
+ * module raised through mexErrMsgIdAndTxt. */
+struct mexhost_Result {
+  bool ok = true;
+  std::string id;
+  std::string message;
+  std::vector<mxArray *> outputs; /* nlhs entries, or 1 when nlhs is 0 */
+};
+
+/* Opens `path` (a .mex file); null with `error` set when it cannot be loaded. */
+mexhost_Module *mexhost_load(const char *path, std::string *error = nullptr);
+/* Runs the module's registered at-exit function, then closes it. */
+void mexhost_unload(mexhost_Module *m);
+/* Calls mexFunction. Arrays the module created during the call and did not
+ * return are released afterwards, as a host does. */
+mexhost_Result mexhost_call(mexhost_Module *m, int nlhs, const std::vector<const mxArray *> &inputs);
+
+/* Everything printed through mexPrintf since the last clear. */
+std::string mexhost_printed();
+void mexhost_clearPrinted();
+
+/* Break-request flag that emlrtGetBreakCheckFlagAddressR2012b points at. */
+void mexhost_setBreak(bool on);
+
+/* Array makers for tests. The host owns them; release with mxDestroyArray. */
+mxArray *mexhost_scalar(double v);
+mxArray *mexhost_matrix(mwSize rows, mwSize cols, const double *columnMajor = nullptr);
+mxArray *mexhost_complexScalar(double re, double im);
+mxArray *mexhost_sparse(mwSize rows, mwSize cols); /* a sparse double, all zeros */
+mxArray *mexhost_typed(mxClassID cls, mwSize rows, mwSize cols); /* zeros of a class */
+mxArray *mexhost_char(const char *text);
+mxArray *mexhost_cell(mwSize rows, mwSize cols);
+/* Element values of a double array (copied). */
+std::vector<double> mexhost_values(const mxArray *a);
+/* Host arrays currently alive (for leak tests). */
+long mexhost_liveArrays();
+
+/* Interpreter functions the modules call through mexCallMATLAB ("rng", "randn",
+ * "rand"): implemented in builtins.cpp. Return 0 when `name` was handled. */
+int mexhost_callBuiltin(const char *name, int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[]);
+
+#endif

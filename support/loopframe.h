@@ -1,0 +1,166 @@
+/* The frame around every parallel loop: region bookkeeping with the host, the
+ * stream switch, the thread count, the fork, contiguous static blocks, per-thread
+ * contexts and error capture (a failing thread skips the rest of its block, the
+ * others finish theirs, the host re-raises the error after the join), and the
+ * end-of-thread hook where a loop adds its private count under the nest lock.
+ * Used by the first-call set-ups and the engines' loops. */
+#ifndef SUPPORT_LOOPFRAME_H
+#define SUPPORT_LOOPFRAME_H
+
+#include <omp.h>
+
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "emlrt.h"
+
+typedef struct support_Block {
+  int32_T first; /* offset from the first iteration */
+  int32_T count;
+} support_Block;
+
+/* Block of thread k of T over n iterations: q = n / T, r = n mod T; the first r
+ * threads take q + 1 iterations; blocks are contiguous and in thread order. */
+static inline support_Block support_staticBlock(int32_T n, int32_T T, int32_T k)
+{
+  support_Block b;
+  if (n < 1 || T < 1) {
+    b.first = 0;
+    b.count = 0;
+    return b;
+  }
+  int32_T q = n / T;
+  int32_T r = n % T;
+  b.count = q + (k < r ? 1 : 0);
+  b.first = k * q + (k < r ? k : r);
+  return b;
+}
+
+typedef struct support_ForkSpec {
+  int32_T requested;       /* threads asked of the host */
+  boolean_T ifClause;      /* false: the calling thread runs the loop alone */
+  boolean_T oneWhenNotPositive; /* team of 1 when requested <= 0 */
+  boolean_T swapStreams;   /* switch the calling thread to its loop stream */
+  boolean_T barrierAtEnd;  /* the set-up loops end with a barrier */
+  boolean_T dynamicSchedule; /* hand out single iterations on demand */
+} support_ForkSpec;
+
+static inline support_ForkSpec support_forkSpec(int32_T requested)
+{
+  support_ForkSpec s;
+  s.requested = requested;
+  s.ifClause = true;
+  s.oneWhenNotPositive = false;
+  s.swapStreams = false;
+  s.barrierAtEnd = false;
+  s.dynamicSchedule = false;
+  return s;
+}
+
+extern "C" void c_eml_rand_mt19937ar_stateful_s(boolean_T loop);
+/* Records an error that is not a host error (a C++ exception) for the region and
+ * returns. */
+void support_recordForeignError(emlrtCTX tctx);
+
+namespace support_detail {
+template <class W, class = void>
+struct has_done : std::false_type {};
+template <class W>
+struct has_done<W, std::void_t<decltype(std::declval<W &>().done(false))>> : std::true_type {};
+} // namespace support_detail
+
+/* Runs iterations first .. first + n - 1. makeWorker(threadContext) is called once
+ * per thread of the team and returns the per-thread worker: worker(i) runs one
+ * iteration; worker.done(failed), when the worker has it, runs after the
+ * thread's last iteration (also after a failure). */
+template <class MakeWorker>
+void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_ForkSpec &spec,
+                      MakeWorker makeWorker)
+{
+  emlrtEnterParallelRegion(ctx, omp_in_parallel() != 0);
+  emlrtJmpBuf *slot = NULL;
+  emlrtPushJmpBuf(ctx, &slot);
+  const bool swapped = spec.swapStreams && !omp_in_parallel();
+  if (swapped) {
+    c_eml_rand_mt19937ar_stateful_s(true);
+  }
+  int32_T t = emlrtAllocRegionTLSs(ctx, omp_in_parallel() != 0, omp_get_max_threads(),
+                                   spec.requested);
+  if (spec.oneWhenNotPositive && spec.requested <= 0) {
+    t = 1;
+  }
+  const bool sharedError = false;
+  int32_T next = 0; /* dynamic schedule: next offset to hand out */
+#pragma omp parallel num_threads(t) if (spec.ifClause)
+  {
+    bool failed = sharedError;
+    emlrtCTX tctx = emlrtAllocTLS(ctx, omp_get_thread_num());
+    emlrtJmpBuf jb;
+    emlrtSetJmpBuf(tctx, &jb);
+    using Worker = decltype(makeWorker(tctx));
+    alignas(Worker) unsigned char storage[sizeof(Worker)];
+    Worker *w = NULL;
+    try {
+      w = new (storage) Worker(makeWorker(tctx));
+    } catch (const emlrtRunTimeUnwind &) {
+      failed = true;
+    } catch (...) {
+      support_recordForeignError(tctx);
+      failed = true;
+    }
+    if (w != NULL) {
+      if (spec.dynamicSchedule) {
+        for (;;) {
+          int32_T k;
+#pragma omp atomic capture
+          k = next++;
+          if (k >= n || failed) {
+            break;
+          }
+          try {
+            (*w)(first + k);
+          } catch (const emlrtRunTimeUnwind &) {
+            failed = true;
+          } catch (...) {
+            support_recordForeignError(tctx);
+            failed = true;
+          }
+        }
+      } else {
+        support_Block b = support_staticBlock(n, omp_get_num_threads(), omp_get_thread_num());
+        for (int32_T k = b.first; k < b.first + b.count; k++) {
+          if (failed) {
+            continue;
+          }
+          try {
+            (*w)(first + k);
+          } catch (const emlrtRunTimeUnwind &) {
+            failed = true;
+          } catch (...) {
+            support_recordForeignError(tctx);
+            failed = true;
+          }
+        }
+      }
+      if constexpr (support_detail::has_done<Worker>::value) {
+        try {
+          w->done(failed);
+        } catch (...) {
+          support_recordForeignError(tctx);
+        }
+      }
+      w->~Worker();
+    }
+    if (spec.barrierAtEnd) {
+#pragma omp barrier
+    }
+  }
+  if (swapped) {
+    c_eml_rand_mt19937ar_stateful_s(false);
+  }
+  emlrtPopJmpBuf(ctx, &slot);
+  emlrtExitParallelRegion(ctx, omp_in_parallel() != 0);
+}
+
+#endif
