@@ -81,7 +81,11 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
   emlrtEnterParallelRegion(ctx, omp_in_parallel() != 0);
   emlrtJmpBuf *slot = NULL;
   emlrtPushJmpBuf(ctx, &slot);
-  const bool swapped = spec.swapStreams && !omp_in_parallel();
+  /* Only a top-level fork switches streams. The nesting level, not
+   * omp_in_parallel(), tells: inside a team of one thread omp_in_parallel() is
+   * false, and a nested fork would switch the outer loop's thread 0 back to its
+   * serial stream. */
+  const bool swapped = spec.swapStreams && omp_get_level() == 0;
   if (swapped) {
     c_eml_rand_mt19937ar_stateful_s(true);
   }

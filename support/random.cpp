@@ -79,7 +79,9 @@ uint32_T *support_currentState(void)
      * draw from an all-zero state (which would never yield a non-zero draw). */
     state_ptr = state;
     if (state[624] == 0U) {
-      support_mtSeed(state, omp_in_parallel() ? (uint32_T)omp_get_thread_num() + 1U : 5489U);
+      /* The thread rule with the number the thread has in the top-level team,
+       * which is what the set-up would have stored for it. */
+      support_mtSeed(state, omp_get_level() > 0 ? (uint32_T)omp_get_ancestor_thread_num(1) + 1U : 5489U);
     }
   }
   return state_ptr;

@@ -13,7 +13,9 @@
  *   mode 5: out1 = one draw per thread of a loop with n iterations (n x 1, by
  *           iteration, each thread draws once per iteration from its stream)
  *   mode 6: a loop of n iterations each printing "it %d\n" from its thread
- *   mode 7: raises "probe:serial:failed" after registering two arrays */
+ *   mode 7: raises "probe:serial:failed" after registering two arrays
+ *   mode 8: a loop of n iterations, each forking a nested one-iteration loop
+ *           that draws, then drawing itself; out1 = the 2n draws in order */
 #include <omp.h>
 
 #include <atomic>
@@ -138,6 +140,20 @@ static void probe_api(const mxArray *const prhs[], int32_T nlhs, const mxArray *
     support_forkLoop(&st, 0, n, support_forkSpec(omp_get_num_procs()), [](emlrtCTX tctx) {
       return [tctx](int32_T i) { emlrtMexPrintf(tctx, "it %d\n", (int)i); };
     });
+  } else if (mode == 8.0) {
+    twice->size[0] = 2 * n;
+    support_emxEnsureCapacity_real_T(twice, 0);
+    real_T *draws = twice->data;
+    support_ForkSpec spec = support_forkSpec(omp_get_num_procs());
+    spec.swapStreams = true;
+    support_forkLoop(&st, 0, n, spec, [draws, spec](emlrtCTX tctx) {
+      return [draws, spec, tctx](int32_T i) {
+        support_forkLoop(tctx, 0, 1, spec, [draws, i](emlrtCTX) {
+          return [draws, i](int32_T) { draws[2 * i] = c_rand(); };
+        });
+        draws[2 * i + 1] = c_rand();
+      };
+    });
   } else if (mode == 7.0) {
     twice->size[0] = 100;
     support_emxEnsureCapacity_real_T(twice, 0);
@@ -155,7 +171,7 @@ static void probe_api(const mxArray *const prhs[], int32_T nlhs, const mxArray *
   }
   v->canFreeData = false;
   support_emxFree_real_T(&v);
-  if (mode == 5.0 && nlhs >= 1) {
+  if ((mode == 5.0 || mode == 8.0) && nlhs >= 1) {
     outputs[0] = support_emxHandOver(twice);
   }
   support_emxFree_real_T(&twice);

@@ -145,6 +145,21 @@ TEST(Road, input_checks_name_the_input)
   }
 }
 
+TEST(Road, first_bad_input_in_order_wins)
+{
+  Probe p;
+  mxArray *a = mexhost_char("x"), *b = mexhost_complexScalar(1, 1), *c = mexhost_sparse(2, 1);
+  mexhost_Result r = mexhost_call(p.m, 1, {a, b, c});
+  EXPECT_EQ(r.id, "EMLRT:runTime:ClassMismatch");
+  EXPECT_NE(r.message.find("'mode'"), std::string::npos) << r.message;
+  mxArray *ok = mexhost_scalar(0);
+  r = mexhost_call(p.m, 1, {ok, b, c});
+  EXPECT_EQ(r.id, "EMLRT:runTime:ComplexMismatch");
+  for (mxArray *m : {a, b, c, ok}) {
+    mxDestroyArray(m);
+  }
+}
+
 TEST(Road, empty_vector_input_accepted)
 {
   Probe p;

@@ -130,3 +130,25 @@ TEST(Streams, start_again_after_unload)
   EXPECT_EQ(q.call(4, 0)[0], nthDraw(5489U, 1));
   EXPECT_EQ(q.call(5, 4)[0], nthDraw(1U, 1));
 }
+
+TEST(Streams, nested_fork_does_not_switch_streams)
+{
+  {
+    omp_set_num_threads(1);
+    Probe p;
+    std::vector<double> d = p.call(8, 3);
+    ASSERT_EQ(d.size(), 6u);
+    for (int k = 0; k < 6; k++) {
+      EXPECT_EQ(d[static_cast<size_t>(k)], nthDraw(1U, k + 1)) << "draw " << k << " stays on the loop stream";
+    }
+    EXPECT_EQ(p.call(4, 0)[0], nthDraw(5489U, 1)) << "serial stream untouched";
+  }
+  omp_set_num_threads(2);
+  Probe two;
+  std::vector<double> d = two.call(8, 2);
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_EQ(d[0], nthDraw(1U, 1));
+  EXPECT_EQ(d[1], nthDraw(1U, 2));
+  EXPECT_EQ(d[2], nthDraw(2U, 1)) << "thread 1 keeps its own stream in the nested fork";
+  EXPECT_EQ(d[3], nthDraw(2U, 2));
+}
