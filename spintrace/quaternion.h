@@ -42,7 +42,8 @@ void b_quaternionBase_rotatepoint(emlrtCTX ctx, const emxArray_real_T *a,
                                   emxArray_real_T *R);
 
 /* Y = M X for a 3 x 3 column-major M and a 3 x N X; Y becomes 3 x N (3 x 0 without
- * calling BLAS when N = 0). X must have 3 rows (raised otherwise). */
+ * calling BLAS when N = 0). X must have 3 rows (raised otherwise); Y must be a
+ * different record from X (BLAS writes Y while reading X). */
 void mtimes(const real_T M[9], const emxArray_real_T *X, emxArray_real_T *Y);
 
 #endif

@@ -1,0 +1,81 @@
+// Cost of one dljpot evaluation (gradient and nearest-atom distance) per atom, for
+// the single-site and the three-site gas model, on one thread; plus one whole
+// trajectory of gsangGasRot. Run: bench_spintrace_kernels [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <math.h>
+
+#include <vector>
+
+#include "gsang.h"
+#include "potential.h"
+#include "random.h"
+
+namespace {
+
+/* A compact ion of n atoms with partial charges, in a ball of radius ~ n^(1/3) A. */
+struct Ion {
+  std::vector<double> fx, fy, fz, q, ro6, ro12, dro6, dro12, ck;
+  explicit Ion(int n)
+  {
+    uint32_T st[SUPPORT_MT_WORDS];
+    support_mtSeed(st, 42U);
+    const double radius = 1.5e-10 * cbrt(static_cast<double>(n));
+    for (int k = 0; k < n; k++) {
+      fx.push_back((2.0 * genrandu(st) - 1.0) * radius);
+      fy.push_back((2.0 * genrandu(st) - 1.0) * radius);
+      fz.push_back((2.0 * genrandu(st) - 1.0) * radius);
+      q.push_back(genrandu(st) - 0.5);
+      const double s6 = pow(3e-10, 6.0);
+      ro6.push_back(4e-21 * s6);
+      ro12.push_back(4e-21 * s6 * s6);
+      dro6.push_back(6.0 * ro6.back());
+      dro12.push_back(12.0 * ro12.back());
+      ck.push_back(1e-31 * q.back());
+    }
+  }
+};
+
+void BM_dljpot(benchmark::State &state, double model)
+{
+  const int n = static_cast<int>(state.range(0));
+  const Ion ion(n);
+  double x = 6e-10, g[3], dmin;
+  for (auto _ : state) {
+    dljpot(x, 2e-10, -1e-10, ion.fx.data(), ion.fy.data(), ion.fz.data(), 1e-58, n,
+           ion.q.data(), ion.ro6.data(), ion.ro12.data(), ion.dro6.data(), ion.dro12.data(),
+           model, ion.ck.data(), 1e-31, 2e-31, g, &dmin);
+    benchmark::DoNotOptimize(g);
+    benchmark::DoNotOptimize(dmin);
+    x += 1e-15; /* a new point each time, as along a trajectory */
+  }
+  /* Shown as seconds per atom (an inverted rate). */
+  state.counters["per_atom"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_dljpot_single_site(benchmark::State &state) { BM_dljpot(state, 0.0); }
+void BM_dljpot_three_site(benchmark::State &state) { BM_dljpot(state, 1.0); }
+
+void BM_gsangGasRot(benchmark::State &state)
+{
+  const int n = static_cast<int>(state.range(0));
+  const double model = static_cast<double>(state.range(1));
+  const Ion ion(n);
+  for (auto _ : state) {
+    const double a = gsangGasRot(nullptr, 300.0, 500.0, 0.0, -500.0, 0.0, 2e-10, 2e-9, 0.0,
+                                 4e-26, ion.fx.data(), ion.fy.data(), ion.fz.data(), 1e-58, n,
+                                 ion.q.data(), ion.ro6.data(), ion.ro12.data(), ion.dro6.data(),
+                                 ion.dro12.data(), 1e-14, 1e-17, 10.0, model, ion.ck.data(),
+                                 1e-31, 2e-31);
+    benchmark::DoNotOptimize(a);
+  }
+}
+
+} // namespace
+
+BENCHMARK(BM_dljpot_single_site)->Arg(1)->Arg(70)->Arg(1000);
+BENCHMARK(BM_dljpot_three_site)->Arg(1)->Arg(70)->Arg(1000);
+BENCHMARK(BM_gsangGasRot)->Args({70, 0})->Args({70, 1})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

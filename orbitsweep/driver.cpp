@@ -1,0 +1,562 @@
+/* The orbitsweep driver: checks the inputs, prepares the ion once (seed, radii,
+ * charges, Lennard-Jones coefficients, centring), walks the orientations (turn,
+ * charge sites, domain, trajectory regions, result row) and evaluates the rows
+ * into mobilities and cross sections. Runs on the calling thread; the regions it
+ * forks are the only parallel part. Prints only the three messages of the engine. */
+#include "engine.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "arrays.h"
+#include "convert.h"
+#include "domain.h"
+#include "mathutil.h"
+#include "numerics.h"
+#include "random.h"
+#include "results.h"
+#include "sampling.h"
+
+/* Trajectories are handed out on demand: their lengths vary widely, and the
+ * per-trajectory reseed keeps the rows independent of the schedule. */
+const boolean_T orbitsweep_defaultDynamicSchedule = true;
+
+static const real_T kPi = 3.141592653589793;
+
+/* The most rows an n x 3 double matrix can have with an int32 element count. */
+static const real_T kMaxRows = 715827882.0;
+
+/* ---- input checks -------------------------------------------------------------- */
+
+static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+
+static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
+{
+  char id[96];
+  char msg[320];
+  snprintf(id, sizeof(id), "orbitsweep:badInput:%s", what);
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(msg, sizeof(msg), fmt, ap);
+  va_end(ap);
+  emlrtRaiseText(ctx, id, msg);
+}
+
+static boolean_T isFinite(real_T x)
+{
+  return !muDoubleScalarIsNaN(x) && !muDoubleScalarIsInf(x);
+}
+
+void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
+{
+  const emxArray_real_T *D = in->DATA_atoms;
+  const int32_T N = D->size[0];
+  const int32_T M = D->size[1];
+  if (M < 4) {
+    refuse(ctx, "DATA_atoms",
+           "Input 'DATA_atoms' has %d columns; x, y, z and radius (4 columns) are required.",
+           (int)M);
+  }
+  if (N < 1 || in->Number_atoms != (real_T)N) {
+    refuse(ctx, "Number_atoms",
+           "Input 'Number_atoms' (%g) must equal the number of rows of DATA_atoms (%d) and "
+           "be at least 1.",
+           in->Number_atoms, (int)N);
+  }
+  const struct {
+    const emxArray_real_T *v;
+    const char *name;
+  } coeffs[3] = {{in->epsili, "epsili"}, {in->sigmai, "sigmai"}, {in->sigma2i, "sigma2i"}};
+  for (const auto &c : coeffs) {
+    int32_T n = support_emxNumel(c.v);
+    if (n < N) {
+      refuse(ctx, c.name, "Input '%s' has %d elements; one per atom (%d) is required.", c.name,
+             (int)n, (int)N);
+    }
+  }
+  for (int32_T j = 0; j < 4; j++) {
+    for (int32_T i = 0; i < N; i++) {
+      if (!isFinite(D->data[i + N * j])) {
+        refuse(ctx, "DATA_atoms",
+               "Input 'DATA_atoms' holds a non-finite %s in row %d; positions and radii must "
+               "be finite.",
+               j < 3 ? "position" : "radius", (int)(i + 1));
+      }
+    }
+  }
+  if (!isFinite(in->r_probe)) {
+    refuse(ctx, "r_probe", "Input 'r_probe' must be finite (it is added to every radius).");
+  }
+  if (!isFinite(in->n_rotations) || in->n_rotations >= kMaxRows + 1.0) {
+    refuse(ctx, "n_rotations",
+           "Input 'n_rotations' (%g) must be finite and below %.0f orientations.",
+           in->n_rotations, kMaxRows + 1.0);
+  }
+  if (!isFinite(in->N_total) || in->N_total >= kMaxRows + 1.0) {
+    refuse(ctx, "N_total",
+           "Input 'N_total' (%g) must be finite and below %.0f trajectories.", in->N_total,
+           kMaxRows + 1.0);
+  }
+}
+
+/* ---- small pieces of the driver ------------------------------------------------ */
+
+real_T orbitsweep_seedBase(real_T seedn, real_T N_total)
+{
+  real_T s = muDoubleScalarSin(seedn * 1e9);
+  real_T base = muDoubleScalarRound(muDoubleScalarAbs((s * s) * 4294800000.0) + 1.0);
+  /* Keep the trajectory seeds below the top of the seed range. */
+  if (base + N_total >= 4294800000.0) {
+    base = base - N_total * 2.0;
+  }
+  return base;
+}
+
+/* Sets the sizes of a record and grows its block (zero-filled when new). */
+static void resize(emxArray_real_T *a, int32_T rows, int32_T cols)
+{
+  int32_T old = support_emxNumel(a);
+  a->size[0] = rows;
+  if (a->numDimensions > 1) {
+    a->size[1] = cols;
+  }
+  support_emxEnsureCapacity_real_T(a, old);
+}
+
+/* C (n x 3) = A (n x 3) * B (3 x 3), all column-major, summed over the inner index
+ * in increasing order from zero as the reference matrix product does. */
+static void times3x3(const real_T *A, int32_T n, const real_T B[9], real_T *C)
+{
+  for (int32_T j = 0; j < 3; j++) {
+    for (int32_T i = 0; i < n; i++) {
+      C[i + n * j] = 0.0;
+    }
+    for (int32_T l = 0; l < 3; l++) {
+      real_T t = B[l + 3 * j];
+      for (int32_T i = 0; i < n; i++) {
+        C[i + n * j] = C[i + n * j] + t * A[i + n * l];
+      }
+    }
+  }
+}
+
+/* Turns the coordinates by the three angles drawn for this orientation:
+ * ((X Rx) Ry) Rz, every point a row. */
+static void rotate(real_T *X, real_T *work, int32_T n, real_T a1, real_T a2, real_T a3)
+{
+  if (n == 0) {
+    return;
+  }
+  real_T c1 = muDoubleScalarCos(a1), s1 = muDoubleScalarSin(a1);
+  real_T c2 = muDoubleScalarCos(a2), s2 = muDoubleScalarSin(a2);
+  real_T c3 = muDoubleScalarCos(a3), s3 = muDoubleScalarSin(a3);
+  /* Column-major: element (r, c) at r + 3c. */
+  const real_T Rx[9] = {1.0, 0.0, 0.0, 0.0, c2, s2, 0.0, -s2, c2};
+  const real_T Ry[9] = {c1, 0.0, -s1, 0.0, 1.0, 0.0, s1, 0.0, c1};
+  const real_T Rz[9] = {c3, s3, 0.0, -s3, c3, 0.0, 0.0, 0.0, 1.0};
+  times3x3(X, n, Rx, work);
+  times3x3(work, n, Ry, X);
+  times3x3(X, n, Rz, work);
+  memcpy(X, work, sizeof(real_T) * 3 * (size_t)n);
+}
+
+/* new (x, y, z) = old (y, z, x). */
+static void shiftColumns(real_T *X, int32_T n)
+{
+  for (int32_T i = 0; i < n; i++) {
+    real_T x = X[i];
+    X[i] = X[i + n];
+    X[i + n] = X[i + 2 * n];
+    X[i + 2 * n] = x;
+  }
+}
+
+static int32_T clampCount(real_T count)
+{
+  int32_T n = support_truncToInt32(count);
+  return n < 0 ? 0 : n;
+}
+
+/* ---- the engine ------------------------------------------------------------------ */
+
+namespace {
+
+/* Every array of one call, registered for release when an error unwinds it. */
+struct CallArrays {
+  emxArray_real_T *coords = NULL;     /* N x 3, ångström, turned in place */
+  emxArray_real_T *work = NULL;       /* N x 3 */
+  emxArray_real_T *radii = NULL;      /* N */
+  emxArray_real_T *charges = NULL;    /* N (NaN: no charge) */
+  emxArray_real_T *c6 = NULL;         /* N */
+  emxArray_real_T *lje = NULL;        /* N, c6 / 6 */
+  emxArray_real_T *c12 = NULL;        /* N */
+  emxArray_real_T *onesAtoms = NULL;  /* N */
+  emxArray_real_T *atomXYZ = NULL;    /* N x 3, metres */
+  emxArray_real_T *siteXYZ = NULL;    /* m x 3, metres */
+  emxArray_real_T *siteQ = NULL;      /* m */
+  emxArray_real_T *siteQ2 = NULL;     /* m */
+  emxArray_real_T *scaled = NULL;     /* m */
+  emxArray_real_T *scaledRow = NULL;  /* 1 x m */
+  emxArray_real_T *onesSites = NULL;  /* m */
+  emxArray_real_T *highQ = NULL;      /* sites with |q| > 1.5, 1-based */
+  emxArray_real_T *traj = NULL;       /* stacked trajectory results, n x 3 */
+  emxArray_real_T *results = NULL;    /* orientations x 3 */
+  emxArray_real_T *mobility = NULL;   /* 1 x orientations */
+  emxArray_real_T *lambda = NULL;     /* eigenvalues */
+
+  void init(emlrtCTX ctx)
+  {
+    emxArray_real_T **all2[] = {&coords, &work, &atomXYZ, &siteXYZ, &scaledRow,
+                                &traj,   &results, &mobility};
+    emxArray_real_T **all1[] = {&radii, &charges, &c6,    &lje,    &c12,   &onesAtoms,
+                                &siteQ, &siteQ2,  &scaled, &onesSites, &highQ, &lambda};
+    for (emxArray_real_T **p : all2) {
+      support_emxInit_real_T(ctx, p, 2, true);
+    }
+    for (emxArray_real_T **p : all1) {
+      support_emxInit_real_T(ctx, p, 1, true);
+    }
+  }
+  void release()
+  {
+    emxArray_real_T **all[] = {&coords, &work,   &radii,  &charges,   &c6,       &lje,
+                               &c12,    &onesAtoms, &atomXYZ, &siteXYZ, &siteQ, &siteQ2,
+                               &scaled, &scaledRow, &onesSites, &highQ, &traj, &results,
+                               &mobility, &lambda};
+    for (emxArray_real_T **p : all) {
+      support_emxFree_real_T(p);
+    }
+  }
+};
+
+} // namespace
+
+void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Outputs *out,
+                       const orbitsweep_RunOptions *opts, orbitsweep_Diagnostics *diag)
+{
+  orbitsweep_checkInputs(ctx, in);
+  if (diag != NULL) {
+    memset(diag, 0, sizeof(*diag));
+  }
+  emlrtHeapReferenceStackEnterFcnR2012b(ctx);
+  CallArrays A;
+  A.init(ctx);
+
+  const emxArray_real_T *D = in->DATA_atoms;
+  const int32_T N = D->size[0];
+  const int32_T M = D->size[1];
+  const int32_T nRot = clampCount(in->n_rotations);
+  const boolean_T axisMode = !(in->ClassicHS != 0.0); /* NaN selects random turns */
+
+  /* Preparation, once per call. */
+  rng(in->seedn);
+  resize(A.radii, N, 0);
+  real_T rMax = NAN;
+  for (int32_T i = 0; i < N; i++) {
+    A.radii->data[i] = D->data[i + 3 * N] + in->r_probe;
+    rMax = muDoubleScalarMax(rMax, A.radii->data[i]);
+  }
+  resize(A.charges, N, 0);
+  for (int32_T i = 0; i < N; i++) {
+    A.charges->data[i] = M >= 5 ? D->data[i + 4 * N] : NAN;
+  }
+  resize(A.c6, N, 0);
+  resize(A.lje, N, 0);
+  resize(A.c12, N, 0);
+  for (int32_T i = 0; i < N; i++) {
+    real_T eps24 = (in->epsili->data[i] * 24.0) / in->m_gas;
+    A.c6->data[i] = eps24 * in->sigmai->data[i];
+    A.lje->data[i] = A.c6->data[i] / 6.0;
+    A.c12->data[i] = (in->sigma2i->data[i] * 2.0) * eps24;
+  }
+  resize(A.results, nRot, 3);
+  resize(out->out16, 3, 3);
+  for (int32_T i = 0; i < 9; i++) {
+    out->out16->data[i] = 0.0;
+  }
+  const real_T chargeFactorBase = 1.1189573200754354e-28 / in->m_gas;
+  resize(A.coords, N, 3);
+  resize(A.work, N, 3);
+  memcpy(A.coords->data, D->data, sizeof(real_T) * 3 * (size_t)N);
+  resize(A.mobility, 1, nRot);
+  real_T trajCount = 0.0;
+  resize(A.onesAtoms, N, 0);
+  for (int32_T i = 0; i < N; i++) {
+    A.onesAtoms->data[i] = 1.0;
+  }
+
+  /* Centring; c0 is the centroid of the centred ion, numerically the origin. */
+  real_T c1[3], c0[3];
+  c_sum(A.coords, c1);
+  for (int32_T j = 0; j < 3; j++) {
+    c1[j] = c1[j] / in->Number_atoms;
+  }
+  for (int32_T j = 0; j < 3; j++) {
+    for (int32_T i = 0; i < N; i++) {
+      A.coords->data[i + N * j] = A.coords->data[i + N * j] - c1[j];
+    }
+  }
+  c_sum(A.coords, c0);
+  for (int32_T j = 0; j < 3; j++) {
+    c0[j] = c0[j] / in->Number_atoms;
+  }
+
+  /* The charge sites are the charged atoms, in atom order, or one site of charge z
+   * at the centre; their number is the same in every orientation. */
+  int32_T nSites = 0;
+  for (int32_T i = 0; i < N; i++) {
+    if (!muDoubleScalarIsNaN(A.charges->data[i])) {
+      nSites++;
+    }
+  }
+  const boolean_T centreSite = nSites == 0;
+  if (centreSite) {
+    nSites = 1;
+  }
+  resize(A.siteXYZ, nSites, 3);
+  resize(A.siteQ, nSites, 0);
+  resize(A.siteQ2, nSites, 0);
+  resize(A.scaled, nSites, 0);
+  resize(A.scaledRow, 1, nSites);
+  resize(A.onesSites, nSites, 0);
+  resize(A.atomXYZ, N, 3);
+
+  int32_T extremeSites[6] = {0, 0, 0, 0, 0, 0};
+  orbitsweep_Domain dom;
+  memset(&dom, 0, sizeof(dom));
+
+  for (int32_T k = 1; k <= nRot; k++) {
+    /* 1. Orientation. */
+    if (!axisMode) {
+      real_T u1 = c_rand();
+      real_T u2 = c_rand();
+      real_T u3 = c_rand();
+      rotate(A.coords->data, A.work->data, N, (u1 * 2.0) * kPi, (u2 * 2.0) * kPi,
+             (u3 * 2.0) * kPi);
+    } else if (k == 2 || k == 3) {
+      shiftColumns(A.coords->data, N);
+    }
+
+    /* 2. Charge sites. */
+    if (centreSite) {
+      for (int32_T j = 0; j < 3; j++) {
+        A.siteXYZ->data[j] = c0[j] * 1e-10;
+      }
+      A.siteQ->data[0] = in->z;
+    } else {
+      int32_T s = 0;
+      for (int32_T i = 0; i < N; i++) {
+        if (!muDoubleScalarIsNaN(A.charges->data[i])) {
+          for (int32_T j = 0; j < 3; j++) {
+            A.siteXYZ->data[s + nSites * j] = A.coords->data[i + N * j] * 1e-10;
+          }
+          A.siteQ->data[s] = A.charges->data[i];
+          s++;
+        }
+      }
+    }
+
+    /* 3. Sign of the charge factor: negative for a negative ion, in every orientation. */
+    const real_T qSum = sum(A.siteQ);
+    const real_T chargeFactor = qSum < 0.0 ? -chargeFactorBase : chargeFactorBase;
+
+    /* 4. Total-charge check (a NaN value prints nothing). */
+    if (muDoubleScalarAbs(1.0 - muDoubleScalarAbs(qSum) / in->z) >= 0.08) {
+      mexPrintf("Total charge does not agree with sum of partial charges\n");
+    }
+
+    /* 5. Site values handed to the integrators. */
+    b_power(A.siteQ, A.siteQ2);
+    for (int32_T s = 0; s < nSites; s++) {
+      A.scaled->data[s] = chargeFactor * A.siteQ->data[s];
+    }
+    for (int32_T s = 0; s < nSites; s++) {
+      A.scaledRow->data[s] = A.scaled->data[s];
+      A.onesSites->data[s] = 1.0;
+    }
+
+    /* 6. The three-site gas needs a charge on every atom: stop the walk silently. */
+    if (in->qpol == 1.0 && in->Number_atoms > (real_T)nSites) {
+      break;
+    }
+
+    /* 7. Domain; the count restarts for this orientation. */
+    orbitsweep_DomainIon ion = {A.coords->data, N, A.radii->data, rMax,
+                                A.siteXYZ->data, A.siteQ->data, nSites};
+    orbitsweep_DomainInputs din = {in->boxdomain, in->Kappa,  in->Number_atoms, in->N_total,
+                                   in->rho_g,     in->m_gas,  in->v_c};
+    orbitsweep_domain(&ion, &din, extremeSites, &dom);
+    for (int32_T j = 0; j < 3; j++) {
+      for (int32_T i = 0; i < N; i++) {
+        A.atomXYZ->data[i + N * j] = A.coords->data[i + N * j] * 1e-10;
+      }
+    }
+    trajCount = 0.0;
+
+    /* 8. Strongly charged sites, for the time-step refinement. */
+    int32_T nHighQ = 0;
+    for (int32_T s = 0; s < nSites; s++) {
+      if (muDoubleScalarAbs(A.siteQ->data[s]) > 1.5) {
+        nHighQ++;
+      }
+    }
+    resize(A.highQ, nHighQ, 0);
+    for (int32_T s = 0, h = 0; s < nSites; s++) {
+      if (muDoubleScalarAbs(A.siteQ->data[s]) > 1.5) {
+        A.highQ->data[h++] = (real_T)(s + 1);
+      }
+    }
+
+    /* 9. Seed base: the same in every orientation. */
+    const real_T seedBase = orbitsweep_seedBase(in->seedn, in->N_total);
+
+    /* 10. Trajectory regions. */
+    orbitsweep_TrajectoryInputs tin;
+    tin.domainBounds = dom.domainBounds;
+    tin.nSites = nSites;
+    tin.highQFlag = nHighQ > 0 ? 1 : 0;
+    tin.dt0 = dom.dt0;
+    tin.highQList = A.highQ->data;
+    tin.nHighQ = nHighQ;
+    tin.scaledCharges = A.scaled->data;
+    tin.scaledChargesRow = A.scaledRow->data;
+    tin.siteQ2 = A.siteQ2->data;
+    tin.onesSites = A.onesSites->data;
+    tin.siteQ = A.siteQ->data;
+    tin.siteXYZ = A.siteXYZ->data;
+    tin.atomXYZ = A.atomXYZ->data;
+    tin.onesAtoms = A.onesAtoms->data;
+    tin.nAtoms = N;
+    tin.ljAttractionEnergy = A.lje->data;
+    tin.chargeFactor = chargeFactor;
+    tin.c6 = A.c6->data;
+    tin.c12 = A.c12->data;
+    tin.deltatenhance = in->deltatenhance;
+    tin.Force_const = in->Force_const;
+    tin.m_gas = in->m_gas;
+    tin.v_c = in->v_c;
+    tin.Number_atoms = in->Number_atoms;
+    tin.v_c_t = in->v_c_t;
+    tin.qpol = in->qpol;
+
+    orbitsweep_RegionGeometry geo;
+    for (int32_T j = 0; j < 3; j++) {
+      geo.sphereCentre[j] = dom.sphereCentre[j];
+    }
+    geo.sphereRadius = dom.sphereRadius;
+    geo.N_total = in->N_total;
+    geo.lo[0] = dom.xMin;
+    geo.lo[1] = dom.yMin;
+    geo.lo[2] = dom.zMin;
+    geo.hi[0] = dom.xMax;
+    geo.hi[1] = dom.yMax;
+    geo.hi[2] = dom.zMax;
+    geo.len[0] = dom.Lx;
+    geo.len[1] = dom.Ly;
+    geo.len[2] = dom.Lz;
+
+    int32_T counts[3] = {0, 0, 0};
+    if (dom.useSphere) {
+      counts[0] = clampCount(in->N_total);
+    } else {
+      counts[0] = clampCount(dom.Nx);
+      counts[1] = clampCount(dom.Ny);
+      counts[2] = clampCount(dom.Nz);
+    }
+    const real_T rows = ((real_T)counts[0] + (real_T)counts[1]) + (real_T)counts[2];
+    if (rows > kMaxRows) {
+      refuse(ctx, "N_total", "Input 'N_total' (%g) gives more trajectories than can be held.",
+             in->N_total);
+    }
+    const int32_T nTraj = counts[0] + counts[1] + counts[2];
+    resize(A.traj, nTraj, 3);
+    if (nTraj > 0) {
+      memset(A.traj->data, 0, sizeof(real_T) * 3 * (size_t)nTraj);
+    }
+    real_T capped = 0.0;
+    real_T steps = 0.0;
+    orbitsweep_RegionTotals totals = {opts->countLock, &trajCount, &capped, &steps};
+    /* Each region writes its own block of rows of the stacked matrix: column j of
+     * region r starts at offset(r) + nTraj * j. */
+    if (dom.useSphere) {
+      orbitsweep_runRegion(ctx, ORBITSWEEP_REGION_SPHERE, counts[0], seedBase, &geo, &tin,
+                           A.traj->data, nTraj, &totals, opts->dynamicSchedule);
+    } else {
+      const real_T bases[3] = {seedBase, seedBase + dom.Nx, (seedBase + dom.Nx) + dom.Ny};
+      const orbitsweep_RegionKind kinds[3] = {ORBITSWEEP_REGION_XFACES, ORBITSWEEP_REGION_YFACES,
+                                              ORBITSWEEP_REGION_ZFACES};
+      int32_T offset = 0;
+      for (int32_T r = 0; r < 3; r++) {
+        orbitsweep_runRegion(ctx, kinds[r], counts[r], bases[r], &geo, &tin,
+                             A.traj->data + offset, nTraj, &totals, opts->dynamicSchedule);
+        offset += counts[r];
+      }
+    }
+
+    /* 11. The orientation's result row. */
+    if (orbitsweep_everyColumnHasNaN(A.traj->data, nTraj)) {
+      mexPrintf("hello got ya2 \n");
+    }
+    real_T colSum[3], row[3];
+    c_sum(A.traj, colSum);
+    orbitsweep_orientationRow(colSum, dom.normalisation, k, axisMode, row);
+    for (int32_T j = 0; j < 3; j++) {
+      A.results->data[(k - 1) + nRot * j] = row[j];
+    }
+    if (!axisMode) {
+      A.mobility->data[k - 1] = orbitsweep_orientationMobility(
+          orbitsweep_massFactor(in->m_gas, in->m_w), row[0], in->z, in->e);
+    }
+    if (diag != NULL) {
+      diag->orientationsRun++;
+      diag->trajectoriesRun = diag->trajectoriesRun + trajCount;
+      diag->cappedTrajectories = diag->cappedTrajectories + capped;
+      diag->stepsTaken = diag->stepsTaken + steps;
+      diag->lastDomain = dom;
+      diag->lastSeedBase = seedBase;
+      diag->lastChargeFactor = chargeFactor;
+      diag->lastNSites = nSites;
+      diag->lastIntegrator = orbitsweep_integratorChoice(in->qpol, nSites, in->Number_atoms);
+    }
+  }
+
+  /* Evaluation after the walk (also when it ended early or did not run). */
+  const real_T g = orbitsweep_massFactor(in->m_gas, in->m_w);
+  real_T mobilityA, mobilityB;
+  if (axisMode) {
+    resize(A.lambda, nRot > 3 ? nRot : 3, 0);
+    int32_T nl = orbitsweep_eigenvalues(ctx, A.results->data, nRot, A.lambda->data);
+    orbitsweep_axisMobilities(A.lambda->data, nl, g, in->z, in->e, &mobilityA, &mobilityB);
+    resize(out->out16, nRot, 3);
+    for (int32_T i = 0; i < 3 * nRot; i++) {
+      out->out16->data[i] = A.results->data[i] / g;
+    }
+  } else {
+    boolean_T anyNaN = false;
+    mobilityA = orbitsweep_meanValidMobility(A.mobility->data, nRot, &anyNaN);
+    mobilityB = mobilityA;
+    if (anyNaN) {
+      mexPrintf("one here\n");
+    }
+  }
+  const real_T csA =
+      orbitsweep_crossSection(mobilityA, in->m_gas, in->Kb, in->T0, g, in->z, in->e, in->rho_g);
+  const real_T csB =
+      orbitsweep_crossSection(mobilityB, in->m_gas, in->Kb, in->T0, g, in->z, in->e, in->rho_g);
+
+  for (int32_T i = 0; i < 15; i++) {
+    out->out[i] = 0.0;
+  }
+  out->out[0] = 1.0;
+  out->out[3] = in->U_vel;
+  out->out[5] = trajCount;
+  out->out[7] = csA;
+  out->out[8] = mobilityA;
+  out->out[9] = csB;
+  out->out[10] = mobilityB;
+
+  A.release();
+  emlrtHeapReferenceStackLeaveFcnR2012b(ctx);
+}

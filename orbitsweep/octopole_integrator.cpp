@@ -1,0 +1,430 @@
+/* Three-site gas trajectory integrator: a rigid linear molecule (centre and two
+ * end sites) moved by the Boltzmann-weighted mean of its x, y and z orientation
+ * forces through the charged atoms of the ion. Called by the trajectory loop
+ * bodies on every thread at once: arithmetic only, no host call, no allocation. */
+#include <math.h>
+
+#include "convert.h"
+#include "integrators.h"
+#include "mathutil.h"
+#include "numerics.h"
+
+namespace {
+
+const real_T kAngstrom = 1e-10;         /* m per angstrom */
+const real_T kPerSquareAngstrom = 1e20; /* m^-2 to angstrom^-2 */
+const real_T kNearSquared = 22.09;      /* (4.7 angstrom)^2: refinement radius */
+const real_T kDtFloor = 1e-16;          /* s */
+const real_T kDtCeil = 4e-13;           /* s */
+const real_T kEndSite = 5.4879999999999996e-11; /* m: centre to end site, the double nearest 5.488e-11 */
+const real_T kThermalEnergy = 2.622e-21;        /* J: fixed kT of the orientation weights */
+const real_T kTwelfth = 0.08333333333333333;    /* the double nearest 1/12, used as a factor */
+const real_T kEnergyCeiling = 1e8;              /* J: start of the smallest-energy search */
+
+/* Centre offsets r_i = atom_i - p and per atom y = 1/rho, z = sqrt(y) and the
+ * field weight w = y z q. */
+struct CentreScratch {
+  real_T *rx, *ry, *rz, *y, *z, *w;
+};
+
+CentreScratch carve(real_T *data, int32_T n)
+{
+  CentreScratch s;
+  s.rx = data;
+  s.ry = data + n;
+  s.rz = data + 2 * n;
+  s.y = data + 3 * n;
+  s.z = data + 4 * n;
+  s.w = data + 5 * n;
+  return s;
+}
+
+struct Ion {
+  int32_T n;
+  const real_T *onesAtoms;
+  const real_T *atomXYZ; /* n x 3 */
+  const real_T *siteQ;
+  const real_T *c6;
+  const real_T *c12;
+  const real_T *ljAttractionEnergy;
+  const real_T *scaledCharges;
+  const real_T *scaledChargesRow;
+  real_T F2;   /* Force_const / 2 */
+  real_T F4;   /* Force_const / 4 */
+  real_T twoQ; /* charge of the centre site per unit mass */
+  real_T m_gas;
+};
+
+/* What the centre site sees: field E, induced-dipole acceleration D, the
+ * induced-dipole energy per unit mass U_dip and the nearest squared distance. */
+struct Centre {
+  real_T E[3];
+  real_T D[3];
+  real_T E2;
+  real_T Udip;
+  real_T m;
+};
+
+/* Sums run in index order from 0.0, as plain row-times-matrix products. */
+inline void centreTerms(const Ion &ion, const real_T p[3], const CentreScratch &s, Centre *c)
+{
+  const int32_T n = ion.n;
+  const real_T *X = ion.atomXYZ;
+  real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, S = 0.0;
+  real_T near = INFINITY;
+  bool seen = false;
+  for (int32_T i = 0; i < n; i++) {
+    real_T one = ion.onesAtoms[i];
+    real_T rx = X[i] - p[0] * one;
+    real_T ry = X[i + n] - p[1] * one;
+    real_T rz = X[i + 2 * n] - p[2] * one;
+    real_T rho = (rx * rx + ry * ry) + rz * rz;
+    real_T y = 1.0 / rho;
+    real_T z = muDoubleScalarSqrt(y);
+    real_T w = (y * z) * ion.siteQ[i];
+    s.rx[i] = rx;
+    s.ry[i] = ry;
+    s.rz[i] = rz;
+    s.y[i] = y;
+    s.z[i] = z;
+    s.w[i] = w;
+    Ex += rx * w;
+    Ey += ry * w;
+    Ez += rz * w;
+    S = (i == 0) ? w : S + w;
+    /* Smallest rho with NaN skipped: a select from +Inf that a NaN never wins,
+     * and a note of whether any entry was a number (NaN only if none was). */
+    near = rho < near ? rho : near;
+    seen = seen | (rho == rho);
+  }
+  real_T Tx = 0.0, Ty = 0.0, Tz = 0.0;
+  for (int32_T i = 0; i < n; i++) {
+    real_T rx = s.rx[i], ry = s.ry[i], rz = s.rz[i];
+    real_T h = (rx * Ex + ry * Ey) + rz * Ez;
+    real_T g = ((s.w[i] * s.y[i]) * h) * 3.0;
+    Tx += rx * g;
+    Ty += ry * g;
+    Tz += rz * g;
+  }
+  c->E[0] = Ex;
+  c->E[1] = Ey;
+  c->E[2] = Ez;
+  c->D[0] = (Tx - Ex * S) * ion.F2;
+  c->D[1] = (Ty - Ey * S) * ion.F2;
+  c->D[2] = (Tz - Ez * S) * ion.F2;
+  c->E2 = (Ex * Ex + Ey * Ey) + Ez * Ez;
+  c->Udip = ion.F4 * c->E2;
+  c->m = seen ? near : NAN;
+}
+
+/* Orientation k: acceleration A (3) and energy e (J) of the molecule with its end
+ * sites at p +- h e_k. Both end sites are taken in one pass over the atoms; each
+ * of the eight sums keeps its own accumulator in index order, so the values are
+ * those of separate products. */
+inline void orientationTerms(const Ion &ion, const real_T p[3], int k, const CentreScratch &s,
+                             const Centre &c, real_T A[3], real_T *e)
+{
+  const int32_T n = ion.n;
+  const real_T *X = ion.atomXYZ;
+  real_T pp[3], pm[3];
+  for (int j = 0; j < 3; j++) {
+    real_T h = (j == k) ? kEndSite : 0.0;
+    pp[j] = p[j] + h;
+    pm[j] = p[j] - h;
+  }
+  real_T Fp[3] = {0.0, 0.0, 0.0}, Fm[3] = {0.0, 0.0, 0.0};
+  real_T Gp[3] = {0.0, 0.0, 0.0}, Gm[3] = {0.0, 0.0, 0.0};
+  real_T ULJp = 0.0, ULJm = 0.0, Uq = 0.0;
+  for (int32_T i = 0; i < n; i++) {
+    real_T one = ion.onesAtoms[i];
+    real_T xi = X[i], yi = X[i + n], zi = X[i + 2 * n];
+    real_T c6 = ion.c6[i], c12 = ion.c12[i], lje = ion.ljAttractionEnergy[i];
+    real_T sq = ion.scaledCharges[i];
+
+    real_T rpx = xi - pp[0] * one, rpy = yi - pp[1] * one, rpz = zi - pp[2] * one;
+    real_T yp = 1.0 / ((rpx * rpx + rpy * rpy) + rpz * rpz);
+    real_T zp = muDoubleScalarSqrt(yp);
+    real_T tp = zp * yp; /* 1/r^3 */
+    real_T up = tp * tp; /* 1/r^6 */
+    real_T bp = up * c12;
+
+    real_T rmx = xi - pm[0] * one, rmy = yi - pm[1] * one, rmz = zi - pm[2] * one;
+    real_T ym = 1.0 / ((rmx * rmx + rmy * rmy) + rmz * rmz);
+    real_T zm = muDoubleScalarSqrt(ym);
+    real_T tm = zm * ym;
+    real_T um = tm * tm;
+    real_T bm = um * c12;
+
+    real_T lp = ((c6 - bp) * up) * yp; /* c6 / r^8 - c12 / r^14 */
+    real_T lm = ((c6 - bm) * um) * ym;
+    Fp[0] += rpx * lp;
+    Fp[1] += rpy * lp;
+    Fp[2] += rpz * lp;
+    Fm[0] += rmx * lm;
+    Fm[1] += rmy * lm;
+    Fm[2] += rmz * lm;
+
+    ULJp += (lje - bp * kTwelfth) * up;
+    ULJm += (lje - bm * kTwelfth) * um;
+    Uq += ((s.z[i] * 2.0 - zp) - zm) * ion.scaledChargesRow[i];
+
+    real_T gp = sq * tp;
+    real_T gm = sq * tm;
+    Gp[0] += rpx * gp;
+    Gp[1] += rpy * gp;
+    Gp[2] += rpz * gp;
+    Gm[0] += rmx * gm;
+    Gm[1] += rmy * gm;
+    Gm[2] += rmz * gm;
+  }
+  for (int j = 0; j < 3; j++) {
+    A[j] = ((c.D[j] + Fp[j]) + Fm[j]) - (c.E[j] * ion.twoQ - (Gm[j] + Gp[j]));
+  }
+  real_T ULJ = ULJp + ULJm;
+  *e = ((Uq - ULJ) - c.Udip) * ion.m_gas;
+}
+
+/* The Boltzmann mean of the three orientation accelerations. E_min stays 1e8
+ * unless an energy is smaller; a NaN energy never is, and it turns its weight,
+ * the sum W and so all of a into NaN. An exponent below about -745 underflows to
+ * a zero weight. */
+inline void weightedAcceleration(const real_T A[9], const real_T e[3], real_T a[3])
+{
+  real_T Emin = kEnergyCeiling;
+  for (int k = 0; k < 3; k++) {
+    if (e[k] < Emin) {
+      Emin = e[k];
+    }
+  }
+  real_T w[3];
+  for (int k = 0; k < 3; k++) {
+    w[k] = -(e[k] - Emin) / kThermalEnergy;
+  }
+  b_exp(w);
+  real_T W = (w[0] + w[1]) + w[2];
+  for (int j = 0; j < 3; j++) {
+    a[j] = ((w[0] / W) * A[j] + (w[1] / W) * A[3 + j]) + (w[2] / W) * A[6 + j];
+  }
+}
+
+inline void accelerate(const Ion &ion, const real_T p[3], const CentreScratch &s, Centre *c,
+                       real_T A[9], real_T e[3], real_T a[3])
+{
+  centreTerms(ion, p, s, c);
+  for (int k = 0; k < 3; k++) {
+    orientationTerms(ion, p, k, s, *c, A + 3 * k, e + k);
+  }
+  weightedAcceleration(A, e, a);
+}
+
+inline bool outsideBox(const real_T p[3], const real_T b[6])
+{
+  /* Strict: a point on a face is inside; a NaN coordinate never is outside. */
+  return p[0] > b[1] || b[0] > p[0] || p[1] > b[3] || b[2] > p[1] || p[2] > b[5] ||
+         b[4] > p[2];
+}
+
+void fillOutcome(orbitsweep_TrajectoryOutcome *o, int32_T steps, bool left, real_T dtMin,
+                 real_T dtMax)
+{
+  if (o != nullptr) {
+    o->steps = steps;
+    o->left = left;
+    o->capped = steps == ORBITSWEEP_STEP_CAP;
+    o->dtMin = dtMin;
+    o->dtMax = dtMax;
+  }
+}
+
+void setupIon(Ion *ion, int32_T nAtoms, const real_T *onesAtoms, const real_T *atomXYZ,
+              const real_T *siteQ, const real_T *c6, const real_T *c12,
+              const real_T *ljAttractionEnergy, real_T chargeFactor,
+              const real_T *scaledCharges, const real_T *scaledChargesRow, real_T Force_const,
+              real_T m_gas)
+{
+  ion->n = nAtoms > 0 ? nAtoms : 0;
+  ion->onesAtoms = onesAtoms;
+  ion->atomXYZ = atomXYZ;
+  ion->siteQ = siteQ;
+  ion->c6 = c6;
+  ion->c12 = c12;
+  ion->ljAttractionEnergy = ljAttractionEnergy;
+  ion->scaledCharges = scaledCharges;
+  ion->scaledChargesRow = scaledChargesRow;
+  ion->F2 = Force_const * 0.5;
+  ion->F4 = ion->F2 * 0.5;
+  ion->twoQ = chargeFactor * 2.0;
+  ion->m_gas = m_gas;
+}
+
+bool scratchFits(const orbitsweep_KernelScratch *scratch, int32_T n)
+{
+  return scratch != nullptr && scratch->data != nullptr &&
+         scratch->length >= (size_t)6 * (size_t)n;
+}
+
+} // namespace
+
+extern "C" {
+
+void mompolsimpGUIFreeLJparforoctopole(const real_T *onesAtoms, int32_T nAtoms,
+                                       real_T deltatenhance, const real_T domainBounds[6],
+                                       real_T Force_const, const real_T *siteQ, real_T dt0,
+                                       real_T L, real_T m_gas, real_T v_c,
+                                       const real_T entry[3], const real_T dir[3],
+                                       real_T v_c_t, const real_T *c6, const real_T *atomXYZ,
+                                       const real_T *c12, real_T highQFlag,
+                                       const real_T *highQList, int32_T nHighQ,
+                                       const real_T *ljAttractionEnergy, real_T chargeFactor,
+                                       const real_T *scaledCharges,
+                                       const real_T *scaledChargesRow, real_T result[3],
+                                       const orbitsweep_KernelScratch *scratch,
+                                       orbitsweep_TrajectoryOutcome *outcome)
+{
+  Ion ion;
+  setupIon(&ion, nAtoms, onesAtoms, atomXYZ, siteQ, c6, c12, ljAttractionEnergy,
+           chargeFactor, scaledCharges, scaledChargesRow, Force_const, m_gas);
+  if (!scratchFits(scratch, ion.n)) {
+    /* Not run: the NaN result shows in the orientation's results. */
+    result[0] = NAN;
+    result[1] = NAN;
+    result[2] = NAN;
+    fillOutcome(outcome, 0, false, NAN, NAN);
+    return;
+  }
+  const CentreScratch s = carve(scratch->data, ion.n);
+  const real_T *d = dir;
+
+  real_T p[3], v[3], a[3], A[9], e[3];
+  Centre c;
+  for (int j = 0; j < 3; j++) {
+    p[j] = entry[j] * kAngstrom;
+  }
+  const real_T base = ((1.0 / v_c) * kAngstrom) * kPerSquareAngstrom;
+  const real_T stepPerArea = base / deltatenhance;
+  const real_T dipoleFactor = (Force_const * 2.0) / 4.0;
+
+  /* Start faster than L v_c_t by the induced-dipole energy at the entry point. */
+  centreTerms(ion, p, s, &c);
+  {
+    real_T Lv = L * v_c_t;
+    real_T sigma = muDoubleScalarSqrt((dipoleFactor * c.E2) / (Lv * Lv) + 1.0);
+    for (int j = 0; j < 3; j++) {
+      v[j] = (d[j] * v_c_t) * (L * sigma);
+    }
+  }
+  for (int k = 0; k < 3; k++) {
+    orientationTerms(ion, p, k, s, c, A + 3 * k, e + k);
+  }
+  weightedAcceleration(A, e, a);
+
+  real_T dt = dt0;
+  real_T dtMin = dt0, dtMax = dt0;
+  int32_T n = 0;
+  bool left = false;
+  while (n < ORBITSWEEP_STEP_CAP) {
+    n++;
+    if (dt < dtMin) {
+      dtMin = dt;
+    }
+    if (dt > dtMax) {
+      dtMax = dt;
+    }
+    for (int j = 0; j < 3; j++) {
+      v[j] = v[j] + (a[j] * dt) / 2.0;
+      p[j] = p[j] + v[j] * dt;
+    }
+    accelerate(ion, p, s, &c, A, e, a);
+    for (int j = 0; j < 3; j++) {
+      v[j] = v[j] + (a[j] * dt) / 2.0;
+    }
+    real_T dtp = stepPerArea * c.m;
+    if (highQFlag == 1.0) {
+      /* Each listed atom closer than 4.7 angstrom multiplies the step by 2 / q^2.
+       * An index outside 1 ... N is passed over rather than read. */
+      for (int32_T l = 0; l < nHighQ; l++) {
+        int32_T i = support_truncToInt32(highQList[l]) - 1;
+        if (i < 0 || i >= ion.n) {
+          continue;
+        }
+        real_T rho = (s.rx[i] * s.rx[i] + s.ry[i] * s.ry[i]) + s.rz[i] * s.rz[i];
+        if (rho * kPerSquareAngstrom < kNearSquared) {
+          dtp = (dtp / (siteQ[i] * siteQ[i])) * 2.0;
+        }
+      }
+    }
+    if (outsideBox(p, domainBounds)) {
+      left = true;
+      break;
+    }
+    /* Plain comparisons: a NaN step length stays NaN (and so does the molecule). */
+    if (dtp < kDtFloor) {
+      dtp = kDtFloor;
+    }
+    if (dtp > kDtCeil) {
+      dtp = kDtCeil;
+    }
+    dt = dtp;
+  }
+  fillOutcome(outcome, n, left, dtMin, dtMax);
+
+  result[0] = 0.0;
+  result[1] = 0.0;
+  result[2] = 0.0;
+  if (!left || n == ORBITSWEEP_STEP_CAP) {
+    return;
+  }
+  /* c.E is the field of the last evaluation, at this p. */
+  real_T speed = muDoubleScalarSqrt(((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]) -
+                                    dipoleFactor * ((c.E[0] * c.E[0] + c.E[1] * c.E[1]) +
+                                                    c.E[2] * c.E[2]));
+  const real_T nv = norm(v);
+  if (muDoubleScalarIsNaN(speed)) {
+    /* Kinetic energy below the induced-dipole energy: take the least-squares
+     * scalar mapping v onto L v_c_t |v| d. It is negative for a molecule that
+     * comes back the way it came, and a negative speed would turn the outgoing
+     * velocity round; its magnitude is the speed. */
+    real_T target[3];
+    for (int j = 0; j < 3; j++) {
+      target[j] = ((d[j] * L) * v_c_t) * nv;
+    }
+    speed = muDoubleScalarAbs(mrdivide(target, v));
+  }
+  if (speed > v_c_t * 5.0) {
+    speed = L * v_c_t;
+  }
+  const real_T sx = muDoubleScalarSign(d[0]);
+  for (int j = 0; j < 3; j++) {
+    result[j] = ((((v[j] * speed) / nv) - (L * d[j]) * v_c_t) * (-m_gas)) * sx;
+  }
+}
+
+void orbitsweep_octopoleAcceleration(const real_T p[3], int32_T nAtoms,
+                                     const real_T *onesAtoms, const real_T *atomXYZ,
+                                     const real_T *siteQ, const real_T *c6, const real_T *c12,
+                                     const real_T *ljAttractionEnergy, real_T chargeFactor,
+                                     const real_T *scaledCharges, const real_T *scaledChargesRow,
+                                     real_T Force_const, real_T m_gas,
+                                     const orbitsweep_KernelScratch *scratch, real_T A[9],
+                                     real_T e[3], real_T a[3], real_T *m)
+{
+  Ion ion;
+  setupIon(&ion, nAtoms, onesAtoms, atomXYZ, siteQ, c6, c12, ljAttractionEnergy,
+           chargeFactor, scaledCharges, scaledChargesRow, Force_const, m_gas);
+  if (!scratchFits(scratch, ion.n)) {
+    for (int j = 0; j < 9; j++) {
+      A[j] = NAN;
+    }
+    for (int j = 0; j < 3; j++) {
+      e[j] = NAN;
+      a[j] = NAN;
+    }
+    *m = NAN;
+    return;
+  }
+  Centre c;
+  accelerate(ion, p, carve(scratch->data, ion.n), &c, A, e, a);
+  *m = c.m;
+}
+
+} // extern "C"

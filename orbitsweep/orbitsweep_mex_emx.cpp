@@ -1,0 +1,76 @@
+/* The variable-size array routines orbitsweep_mex exports, under the module's own
+ * names and argument lists (some create on the caller's stack context, some on
+ * the module root context). Thin forwards to the shared support routines. */
+#include "arrays.h"
+#include "emxtypes.h"
+
+#define ORBITSWEEP_EXPORT extern "C" __attribute__((visibility("default")))
+
+extern emlrtCTX emlrtRootTLSGlobal;
+
+ORBITSWEEP_EXPORT void emxFree_real_T(emxArray_real_T **pEmxArray);
+ORBITSWEEP_EXPORT void emxFree_boolean_T(emxArray_boolean_T **pEmxArray);
+ORBITSWEEP_EXPORT void emxFree_int32_T(emxArray_int32_T **pEmxArray);
+ORBITSWEEP_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray);
+
+/* One free behaviour for every element type. */
+ORBITSWEEP_EXPORT void emxFree_real_T(emxArray_real_T **pEmxArray)
+{
+  support_emxFree((void **)pEmxArray);
+}
+ORBITSWEEP_EXPORT void emxFree_boolean_T(emxArray_boolean_T **pEmxArray)
+{
+  support_emxFree((void **)pEmxArray);
+}
+ORBITSWEEP_EXPORT void emxFree_int32_T(emxArray_int32_T **pEmxArray)
+{
+  support_emxFree((void **)pEmxArray);
+}
+ORBITSWEEP_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray)
+{
+  support_emxFree((void **)pEmxArray);
+}
+
+/* The free routines in the form the heap-reference stack calls them. */
+static void freeRealRef(void *p) { emxFree_real_T((emxArray_real_T **)p); }
+static void freeBooleanRef(void *p) { emxFree_boolean_T((emxArray_boolean_T **)p); }
+static void freeInt32Ref(void *p) { emxFree_int32_T((emxArray_int32_T **)p); }
+static void freeCrealRef(void *p) { emxFree_creal_T((emxArray_creal_T **)p); }
+
+/* Registration, when asked for, names the free routine of the same element type. */
+#define ORBITSWEEP_INIT_STACK(fname, Type, freeFn)                                       \
+  ORBITSWEEP_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions, \
+                               boolean_T doPush)                                        \
+  {                                                                                      \
+    support_emxInit(sp, (void **)pEmxArray, numDimensions,                               \
+                    doPush ? freeFn : (emlrtFreeFunction)NULL);                      \
+  }
+#define ORBITSWEEP_INIT_ROOT(fname, Type, freeFn)                                        \
+  ORBITSWEEP_EXPORT void fname(Type **pEmxArray, int32_T numDimensions, boolean_T doPush)  \
+  {                                                                                      \
+    support_emxInit(emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,               \
+                    doPush ? freeFn : (emlrtFreeFunction)NULL);                      \
+  }
+#define ORBITSWEEP_ENSURE(fname, Type, Elem)                                               \
+  ORBITSWEEP_EXPORT void fname(Type *emxArray, int32_T oldNumel)                           \
+  {                                                                                        \
+    support_emxEnsureCapacity(emxArray, oldNumel, sizeof(Elem));                           \
+  }
+
+ORBITSWEEP_INIT_STACK(emxInit_real_T, emxArray_real_T, freeRealRef)
+ORBITSWEEP_INIT_STACK(emxInit_real_T1, emxArray_real_T, freeRealRef)
+ORBITSWEEP_INIT_STACK(emxInit_boolean_T, emxArray_boolean_T, freeBooleanRef)
+ORBITSWEEP_INIT_ROOT(emxInit_boolean_T1, emxArray_boolean_T, freeBooleanRef)
+ORBITSWEEP_INIT_ROOT(emxInit_creal_T, emxArray_creal_T, freeCrealRef)
+ORBITSWEEP_INIT_ROOT(emxInit_creal_T1, emxArray_creal_T, freeCrealRef)
+ORBITSWEEP_INIT_ROOT(emxInit_int32_T, emxArray_int32_T, freeInt32Ref)
+ORBITSWEEP_INIT_ROOT(emxInit_int32_T1, emxArray_int32_T, freeInt32Ref)
+
+ORBITSWEEP_ENSURE(emxEnsureCapacity_real_T, emxArray_real_T, real_T)
+ORBITSWEEP_ENSURE(emxEnsureCapacity_real_T1, emxArray_real_T, real_T)
+ORBITSWEEP_ENSURE(emxEnsureCapacity_boolean_T, emxArray_boolean_T, boolean_T)
+ORBITSWEEP_ENSURE(emxEnsureCapacity_boolean_T1, emxArray_boolean_T, boolean_T)
+ORBITSWEEP_ENSURE(emxEnsureCapacity_int32_T, emxArray_int32_T, int32_T)
+ORBITSWEEP_ENSURE(emxEnsureCapacity_int32_T1, emxArray_int32_T, int32_T)
+ORBITSWEEP_ENSURE(emxEnsureCapacity_creal_T, emxArray_creal_T, creal_T)
+ORBITSWEEP_ENSURE(emxEnsureCapacity_creal_T1, emxArray_creal_T, creal_T)

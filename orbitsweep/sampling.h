@@ -1,0 +1,117 @@
+/* The trajectory regions of one orientation: the samplers of the entry point,
+ * direction and reduced speed on the sphere and on the three pairs of box faces,
+ * and the parallel loop that reseeds, samples, integrates and stores one result
+ * row per trajectory. The samplers are pure functions of a generator state (safe
+ * on any thread); the region runner forks the loop and is called by the driver on
+ * the calling thread. */
+#ifndef ORBITSWEEP_SAMPLING_H
+#define ORBITSWEEP_SAMPLING_H
+
+#include <omp.h>
+
+#include "emlrt.h"
+#include "random.h"
+
+/* One sampled trajectory start: entry point (ångström), direction, reduced speed. */
+typedef struct orbitsweep_Start {
+  real_T entry[3];
+  real_T dir[3];
+  real_T L;
+} orbitsweep_Start;
+
+/* Candidates the sphere direction search tries before it takes one unconditionally. */
+#define ORBITSWEEP_SPHERE_TRIES 1000.0
+
+/* Reduced speed with density proportional to L^4 exp(-L^2) on [0, 5), by rejection:
+ * two draws per attempt. */
+real_T orbitsweep_reducedSpeed(uint32_T state[SUPPORT_MT_WORDS]);
+
+/* Sphere of radius R around `centre`: trajectory i (0-based) of N_total; the second
+ * half of the trajectories is mirrored in x. `tries`, when given, receives the
+ * number of direction candidates drawn (1 ... 1000). */
+void orbitsweep_sampleSphere(uint32_T state[SUPPORT_MT_WORDS], int32_T i, real_T N_total,
+                             const real_T centre[3], real_T R, orbitsweep_Start *s,
+                             real_T *tries);
+
+/* Box faces normal to x, y or z (axis 0, 1, 2). lo and len are the box's lower
+ * bounds and edge lengths per axis, hi its upper bounds (only hi[axis] is read). */
+void orbitsweep_sampleFace(uint32_T state[SUPPORT_MT_WORDS], int32_T axis, const real_T lo[3],
+                           const real_T hi[3], const real_T len[3], orbitsweep_Start *s);
+
+/* Seed of trajectory i of a region: (i + 1) + seedBase, as rng takes it. */
+static inline real_T orbitsweep_trajectorySeed(int32_T i, real_T seedBase)
+{
+  return ((real_T)i + 1.0) + seedBase;
+}
+
+/* Everything the integrators read, built once per orientation by the driver and
+ * read-only during a region. */
+typedef struct orbitsweep_TrajectoryInputs {
+  const real_T *domainBounds;
+  int32_T nSites;
+  int32_T highQFlag;
+  real_T dt0;
+  const real_T *highQList;
+  int32_T nHighQ;
+  const real_T *scaledCharges;    /* nSites, chargeFactor * siteQ */
+  const real_T *scaledChargesRow; /* the same values as a row */
+  const real_T *siteQ2;
+  const real_T *onesSites;
+  const real_T *siteQ;
+  const real_T *siteXYZ; /* nSites x 3, metres */
+  const real_T *atomXYZ; /* nAtoms x 3, metres */
+  const real_T *onesAtoms;
+  int32_T nAtoms;
+  const real_T *ljAttractionEnergy;
+  real_T chargeFactor;
+  const real_T *c6;
+  const real_T *c12;
+  real_T deltatenhance;
+  real_T Force_const;
+  real_T m_gas;
+  real_T v_c;
+  real_T Number_atoms;
+  real_T v_c_t;
+  real_T qpol;
+} orbitsweep_TrajectoryInputs;
+
+typedef enum {
+  ORBITSWEEP_REGION_SPHERE = 0,
+  ORBITSWEEP_REGION_XFACES,
+  ORBITSWEEP_REGION_YFACES,
+  ORBITSWEEP_REGION_ZFACES
+} orbitsweep_RegionKind;
+
+typedef struct orbitsweep_RegionGeometry {
+  real_T sphereCentre[3]; /* sphere */
+  real_T sphereRadius;
+  real_T N_total;
+  real_T lo[3]; /* faces: lower and upper bounds and extents of the box */
+  real_T hi[3];
+  real_T len[3];
+} orbitsweep_RegionGeometry;
+
+/* Totals a region adds to, under the module's nest lock, once per thread. */
+typedef struct orbitsweep_RegionTotals {
+  omp_nest_lock_t *lock; /* the module's nest lock */
+  real_T *trajCount; /* trajectories started */
+  real_T *capped;    /* of them, abandoned at the step cap (may be null) */
+  real_T *steps;     /* integration steps taken (may be null) */
+} orbitsweep_RegionTotals;
+
+/* Runs n trajectories of one region in parallel (the processor count requested,
+ * the calling thread's loop stream swapped in): row i of trajResults (3 columns,
+ * column-major with leading dimension ld >= n) receives trajectory i's momentum
+ * transfer. Every trajectory is
+ * reseeded from seedBase, so the rows depend neither on the thread count nor on
+ * the schedule; `dynamicSchedule` hands out iterations on demand. */
+void orbitsweep_runRegion(emlrtCTX ctx, orbitsweep_RegionKind kind, int32_T n, real_T seedBase,
+                          const orbitsweep_RegionGeometry *geo,
+                          const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                          int32_T ld, const orbitsweep_RegionTotals *totals,
+                          boolean_T dynamicSchedule);
+
+/* The integrator a trajectory runs: 2 octopole gas, 1 all-charged ion, 0 general. */
+int32_T orbitsweep_integratorChoice(real_T qpol, int32_T nSites, real_T Number_atoms);
+
+#endif

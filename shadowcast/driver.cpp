@@ -1,0 +1,317 @@
+/* The driver of shadowcast: input checks, the serial draw of the orientations on
+ * the calling thread, the parallel loop over orientations with its per-thread
+ * buffers, and the mean. The loop body allocates only on a thread's first
+ * iteration and calls the host only to report a failed check. */
+#include "shadowcast.h"
+
+#include <stdio.h>
+
+#include "area.h"
+#include "convert.h"
+#include "emlrt_checks.h"
+#include "emx.h"
+#include "loopframe.h"
+#include "mathutil.h"
+#include "quaternion.h"
+#include "sites.h"
+#include "streams.h"
+
+static boolean_T noBreakRequested = false;
+boolean_T *emlrtBreakCheckR2012bFlagVar = &noBreakRequested;
+
+namespace {
+
+/* The flag is read as a byte through a volatile pointer: the host writes it from
+ * another thread (or a signal handler), so the read must not be hoisted. */
+inline const volatile uint8_T *breakByte()
+{
+  return reinterpret_cast<const volatile uint8_T *>(emlrtBreakCheckR2012bFlagVar);
+}
+
+inline void pollBreak(const emlrtStack *sp)
+{
+  if (*breakByte() != 0U) {
+    emlrtBreakCheckR2012b(sp);
+  }
+}
+
+/* A count input used as an array length: non-negative, then integral. NaN fails
+ * both tests; the first one raises. */
+void checkCount(const emlrtStack *sp, real_T v, const emlrtDCInfo *nonNegative,
+                const emlrtDCInfo *integer)
+{
+  if (!(v >= 0.0)) {
+    emlrtNonNegativeCheckR2012b(v, nonNegative, sp);
+  }
+  if (v != (real_T)support_truncToInt32(muDoubleScalarFloor(v))) {
+    emlrtIntegerCheckR2012b(v, integer, sp);
+  }
+}
+
+/* Counts are held in int32: a larger value would be cut down to 2147483647 and
+ * size arrays of that length before any later check could refuse it. */
+void rejectHugeCount(const emlrtStack *sp, real_T v, const char *name)
+{
+  if (v > 2147483647.0) {
+    char text[200];
+    snprintf(text, sizeof text,
+             "Input '%s' is %.17g; counts above 2147483647 cannot be held as int32", name, v);
+    shadowcast_raise(sp, &k_emlrtRTEI, "shadowcast:input:countTooLarge", text);
+  }
+}
+
+/* y = 1e10 * a, one element per element of the row a. */
+void scaled(const emlrtStack *sp, const emxArray_real_T *a, emxArray_real_T *y)
+{
+  int32_T n = a->size[1];
+  y->size[0] = n;
+  emxEnsureCapacity_real_T(sp, y, 0, &l_emlrtRTEI);
+  for (int32_T k = 0; k < n; k++) {
+    y->data[k] = a->data[k] * 1.0E+10;
+  }
+}
+
+/* What every iteration of the loop reads; only PA is written, one element per
+ * iteration. */
+struct AreaLoop {
+  const emlrtStack *sp;
+  const real_T *x; /* scaled coordinates, inatom each */
+  const real_T *y;
+  const real_T *z;
+  const real_T *quats; /* four parts per orientation */
+  const real_T *rad;
+  int32_T nRad;
+  const real_T *totRad;
+  real_T radgas;
+  real_T randPoints;
+  real_T inatomValue;
+  int32_T inatom;
+  real_T *PA;
+};
+
+/* One thread's part of the loop: its buffers, created on its first iteration
+ * (registered on its own heap-reference stack, so an error frees them) and
+ * reused for the rest of its block. */
+class AreaWorker {
+public:
+  AreaWorker(const AreaLoop *loop, emlrtCTX tctx) : loop_(loop)
+  {
+    st_.site = nullptr;
+    st_.tls = tctx;
+    st_.prev = loop->sp;
+  }
+
+  void operator()(int32_T m)
+  {
+    const AreaLoop &L = *loop_;
+    if (!ready_) {
+      emxInit_real_T(&st_, &fxx_, 2, &p_emlrtRTEI);
+      emxInit_real_T(&st_, &fyy_, 2, &p_emlrtRTEI);
+      emxInit_real_T(&st_, &randxLoc_, 2, &q_emlrtRTEI);
+      emxInit_real_T(&st_, &randyLoc_, 2, &q_emlrtRTEI);
+      emxInit_int8_T(&st_, &inOut_, &r_emlrtRTEI);
+      ready_ = true;
+    }
+    const int32_T n = L.inatom;
+    setRow(fxx_, n);
+    setRow(fyy_, n);
+    if (n == 0) {
+      shadowcast_raise(&st_, &g_emlrtRTEI, "Coder:toolbox:eml_min_or_max_varDimZero",
+                       "The projected row of an orientation is empty (inatom is 0): it has no "
+                       "extremes");
+    }
+    if (n == 2147483647) {
+      check_forloop_overflow_error(&st_);
+    }
+    /* Orientation m + 1, rotated here rather than stored for every orientation
+     * beforehand: the same coordinates, without an nRot x inatom x 3 array. */
+    st_.site = &c_emlrtRSI;
+    quaternionBase_rotatepoint(&st_, L.quats + 4 * m, L.x, L.y, L.z, n, fxx_->data, fyy_->data,
+                               nullptr);
+    /* The box reads rad, and the hit test totRad, for every atom. */
+    if (n > L.nRad) {
+      emlrtDynamicBoundsCheckR2012b(L.nRad + 1, 1, L.nRad, &emlrtBCI, &st_);
+    }
+    real_T box[4];
+    shadowcast_sampleBox(fxx_->data, fyy_->data, L.rad, L.radgas, n, box);
+
+    /* All x uniforms of the orientation before its y uniforms. */
+    st_.site = &d_emlrtRSI;
+    b_rand(&st_, L.randPoints, randxLoc_);
+    const real_T w = box[1] - box[0];
+    spread(randxLoc_, w, box[0]);
+    st_.site = &e_emlrtRSI;
+    b_rand(&st_, L.randPoints, randyLoc_);
+    const real_T h = box[3] - box[2];
+    spread(randyLoc_, h, box[2]);
+
+    checkCount(&st_, L.randPoints, &e_emlrtDCI, &f_emlrtDCI);
+    const int32_T np = support_truncToInt32(L.randPoints);
+    int32_T old = inOut_->size[0];
+    inOut_->size[0] = np;
+    emxEnsureCapacity_int8_T(&st_, inOut_, old, &r_emlrtRTEI);
+    for (int32_T j = 0; j < np; j++) {
+      inOut_->data[j] = 0;
+    }
+    /* The atom loop has the same range for every point: checked once here. */
+    emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.randPoints, mxDOUBLE_CLASS, np, &d_emlrtRTEI, &st_);
+    emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.inatomValue, mxDOUBLE_CLASS, n, &e_emlrtRTEI, &st_);
+    int32_T count = shadowcast_countHits(randxLoc_->data, randyLoc_->data, np, fxx_->data,
+                                         fyy_->data, L.totRad, n, inOut_->data, breakByte());
+    if (count < 0) {
+      emlrtBreakCheckR2012b(&st_);
+    }
+    L.PA[m] = ((w * h) * (real_T)count) / L.randPoints;
+    pollBreak(&st_);
+  }
+
+  /* After the thread's last iteration. Buffers of a thread whose iteration
+   * failed were already freed by the host's unwind, which nulls them. */
+  void done(bool failed)
+  {
+    (void)failed;
+    emxFree_int8_T(&st_, &inOut_);
+    emxFree_real_T(&st_, &randyLoc_);
+    emxFree_real_T(&st_, &randxLoc_);
+    emxFree_real_T(&st_, &fyy_);
+    emxFree_real_T(&st_, &fxx_);
+  }
+
+private:
+  void setRow(emxArray_real_T *a, int32_T n)
+  {
+    int32_T old = a->size[0] * a->size[1];
+    a->size[0] = 1;
+    a->size[1] = n;
+    emxEnsureCapacity_real_T(&st_, a, old, &p_emlrtRTEI);
+  }
+
+  /* u -> u * span + lo for every uniform u of the column. */
+  static void spread(emxArray_real_T *a, real_T span, real_T lo)
+  {
+    real_T *d = a->data;
+    const int32_T n = a->size[0];
+    for (int32_T j = 0; j < n; j++) {
+      d[j] = d[j] * span + lo;
+    }
+  }
+
+  const AreaLoop *loop_;
+  emlrtStack st_;
+  bool ready_ = false;
+  emxArray_real_T *fxx_ = nullptr;
+  emxArray_real_T *fyy_ = nullptr;
+  emxArray_real_T *randxLoc_ = nullptr;
+  emxArray_real_T *randyLoc_ = nullptr;
+  emxArray_int8_T *inOut_ = nullptr;
+};
+
+} // namespace
+
+void check_forloop_overflow_error(const emlrtStack *sp)
+{
+  shadowcast_raise(sp, &h_emlrtRTEI, "Coder:toolbox:int_forloop_overflow",
+                   "The loop counter of an int32 loop would overflow: the loop ends at "
+                   "intmax('int32')");
+}
+
+int32_T shadowcast_threadRequest(real_T Numthreads)
+{
+  /* Written so that NaN fails the range test. */
+  if (!(Numthreads > -2147483649.0 && Numthreads < 2147483648.0)) {
+    return 0;
+  }
+  return support_truncToInt32(Numthreads);
+}
+
+real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArray_real_T *fy,
+                  const emxArray_real_T *fz, real_T radgas, real_T randPoints, real_T nRot,
+                  const emxArray_real_T *rad, real_T inatom, real_T i2, real_T Numthreads)
+{
+  emlrtStack st = {nullptr, sp->tls, sp};
+  rejectHugeCount(sp, nRot, "nRot");
+  rejectHugeCount(sp, randPoints, "randPoints");
+  rejectHugeCount(sp, inatom, "inatom");
+
+  emlrtHeapReferenceStackEnterFcnR2012b(sp);
+  emxArray_real_T *x = nullptr;
+  emxArray_real_T *y = nullptr;
+  emxArray_real_T *z = nullptr;
+  emxInit_real_T(sp, &x, 1, &l_emlrtRTEI);
+  emxInit_real_T(sp, &y, 1, &l_emlrtRTEI);
+  emxInit_real_T(sp, &z, 1, &l_emlrtRTEI);
+  scaled(sp, fx, x);
+  scaled(sp, fy, y);
+  scaled(sp, fz, z);
+
+  st.site = &emlrtRSI;
+  rng(&st, i2);
+
+  checkCount(sp, nRot, &emlrtDCI, &b_emlrtDCI);
+  const int32_T nr = support_truncToInt32(nRot);
+  emxArray_real_T *PA = nullptr;
+  emxInit_real_T(sp, &PA, 1, &n_emlrtRTEI);
+  PA->size[0] = nr;
+  emxEnsureCapacity_real_T(sp, PA, 0, &n_emlrtRTEI);
+  const int32_T nRad = rad->size[1];
+  emxArray_real_T *totRad = nullptr;
+  emxInit_real_T(sp, &totRad, 1, &m_emlrtRTEI);
+  totRad->size[0] = nRad;
+  emxEnsureCapacity_real_T(sp, totRad, 0, &m_emlrtRTEI);
+  for (int32_T k = 0; k < nRad; k++) {
+    totRad->data[k] = rad->data[k] + radgas;
+  }
+
+  checkCount(sp, inatom, &c_emlrtDCI, &d_emlrtDCI);
+  const int32_T na = support_truncToInt32(inatom);
+  /* The orientations, four parts each, in the order they are drawn. */
+  emxArray_real_T *quats = nullptr;
+  emxInit_real_T(sp, &quats, 2, &o_emlrtRTEI);
+  quats->size[0] = 4;
+  quats->size[1] = nr;
+  emxEnsureCapacity_real_T(sp, quats, 0, &o_emlrtRTEI);
+
+  const int32_T nx = x->size[0];
+  const int32_T ny = y->size[0];
+  const int32_T nz = z->size[0];
+  emlrtForLoopVectorCheckR2021a(1.0, 1.0, nRot, mxDOUBLE_CLASS, nr, &b_emlrtRTEI, sp);
+  for (int32_T i = 0; i < nr; i++) {
+    st.site = &b_emlrtRSI;
+    randrot(&st, quats->data + 4 * i);
+    if (nx != ny || nx != nz) {
+      char text[200];
+      snprintf(text, sizeof text,
+               "Dimensions of arrays being concatenated are not consistent: fx has %d "
+               "elements, fy %d and fz %d",
+               (int)nx, (int)ny, (int)nz);
+      shadowcast_raise(sp, &f_emlrtRTEI, "MATLAB:catenate:matrixDimensionMismatch", text);
+    }
+    /* The rotated block of orientation i (nx x 3) must fill a row of inatom
+     * atoms. */
+    const int32_T target[3] = {1, na, 3};
+    const int32_T source[2] = {nx, 3};
+    emlrtSubAssignSizeCheckR2012b(target, 3, source, 2, &emlrtECI, sp);
+    pollBreak(sp);
+  }
+
+  emlrtForLoopVectorCheckR2021a(1.0, 1.0, nRot, mxDOUBLE_CLASS, nr, &c_emlrtRTEI, sp);
+  AreaLoop loop = {sp,           x->data,    y->data,    z->data, quats->data,
+                   rad->data,    nRad,       totRad->data, radgas, randPoints,
+                   inatom,       na,         PA->data};
+  support_ForkSpec spec = support_forkSpec(shadowcast_threadRequest(Numthreads));
+  spec.oneWhenNotPositive = true;
+  spec.swapStreams = true;
+  support_forkLoop(sp, 0, nr, spec,
+                   [&loop](emlrtCTX tctx) { return AreaWorker(&loop, tctx); });
+
+  emxFree_real_T(sp, &quats);
+  emxFree_real_T(sp, &totRad);
+  emxFree_real_T(sp, &z);
+  emxFree_real_T(sp, &y);
+  emxFree_real_T(sp, &x);
+  st.site = &f_emlrtRSI;
+  real_T result = mean(PA->data, nr);
+  emxFree_real_T(sp, &PA);
+  emlrtHeapReferenceStackLeaveFcnR2012b(sp);
+  return result;
+}

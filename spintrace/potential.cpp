@@ -1,0 +1,283 @@
+/* Energy and gradient of the ion-gas interaction: Lennard-Jones sums, the induced
+ * dipole in the field of the partial charges, and the rigid three-site gas molecule
+ * in three Boltzmann-weighted axis orientations. Runs on every thread of the
+ * trajectory loop at every step: plain arithmetic only, no allocation, no host
+ * state. Every sum over atoms starts at 0 and adds the atoms in index order. */
+#include "potential.h"
+
+#include "convert.h"
+#include "mathutil.h"
+
+namespace {
+
+/* End-site offsets of the three orientations: row j is h e_j. */
+const real_T kOrient[3][3] = {{SPINTRACE_GAS_HALF_LENGTH, 0.0, 0.0},
+                              {0.0, SPINTRACE_GAS_HALF_LENGTH, 0.0},
+                              {0.0, 0.0, SPINTRACE_GAS_HALF_LENGTH}};
+
+const real_T kEminSeed = 1e8; /* J: start of the orientation-energy minimum */
+
+inline int32_T atomCount(real_T inatom) { return support_truncToInt32(inatom); }
+
+/* Offset, squared distance and distance of a point from atom k. */
+struct Offset {
+  real_T x, y, z, rho, r;
+};
+
+inline Offset offsetOf(real_T px, real_T py, real_T pz, const real_T *fx, const real_T *fy,
+                       const real_T *fz, int32_T k)
+{
+  Offset o;
+  o.x = px - fx[k];
+  o.y = py - fy[k];
+  o.z = pz - fz[k];
+  o.rho = (o.x * o.x + o.y * o.y) + o.z * o.z;
+  o.r = muDoubleScalarSqrt(o.rho);
+  return o;
+}
+
+/* Boltzmann weights of the three orientation energies at the fixed thermal energy,
+ * relative to the smallest energy (seeded with 1e8 J; a NaN energy never becomes
+ * the minimum, but its own weight and so the sum W turn NaN). */
+inline void orientationWeights(const real_T e[3], real_T wOverW[3])
+{
+  real_T emin = kEminSeed;
+  for (int32_T j = 0; j < 3; j++) {
+    if (e[j] < emin) {
+      emin = e[j];
+    }
+  }
+  real_T w[3];
+  for (int32_T j = 0; j < 3; j++) {
+    w[j] = muDoubleScalarExp(-(e[j] - emin) / SPINTRACE_ORIENT_KT);
+  }
+  const real_T W = (w[0] + w[1]) + w[2];
+  for (int32_T j = 0; j < 3; j++) {
+    wOverW[j] = w[j] / W;
+  }
+}
+
+/* Field of the charges at the centre and its derivatives, shared by both
+ * gradients; skipZero: the single-site model leaves out atoms of charge exactly 0
+ * (NaN counts as a charge). */
+struct Field {
+  real_T ex = 0.0, ey = 0.0, ez = 0.0;
+  real_T exx = 0.0, eyy = 0.0, ezz = 0.0, exy = 0.0, exz = 0.0, eyz = 0.0;
+
+  void add(real_T q, const Offset &o, real_T r3, real_T r5)
+  {
+    const real_T t = q / r3;
+    const real_T u = (q * -3.0) / r5;
+    ex += t * o.x;
+    ey += t * o.y;
+    ez += t * o.z;
+    exx += u * (o.x * o.x) + t;
+    eyy += u * (o.y * o.y) + t;
+    ezz += u * (o.z * o.z) + t;
+    exy += u * (o.y * o.x);
+    exz += u * (o.z * o.x);
+    eyz += u * (o.z * o.y);
+  }
+
+  /* The bracketed sums E . dE/dc (times 2) of the induced-dipole gradient. */
+  real_T bx() const { return ((ey * 2.0) * exy + (ex * 2.0) * exx) + (ez * 2.0) * exz; }
+  real_T by() const { return ((ey * 2.0) * eyy + (ex * 2.0) * exy) + (ez * 2.0) * eyz; }
+  real_T bz() const { return ((ey * 2.0) * eyz + (ex * 2.0) * exz) + (ez * 2.0) * ezz; }
+  real_T squared() const { return (ex * ex + ey * ey) + ez * ez; }
+};
+
+real_T ljpotSingle(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
+                   const real_T *fz, real_T dipol, int32_T n, const real_T *pcharge,
+                   const real_T *ro6, const real_T *ro12)
+{
+  real_T L = 0.0;
+  real_T ex = 0.0, ey = 0.0, ez = 0.0;
+  for (int32_T k = 0; k < n; k++) {
+    const Offset o = offsetOf(x, y, z, fx, fy, fz, k);
+    const real_T r3 = o.r * o.rho;
+    const real_T r6 = r3 * r3;
+    const real_T r12 = r6 * r6;
+    L += ro12[k] / r12 - ro6[k] / r6;
+    const real_T q = pcharge[k];
+    if (q != 0.0) { /* NaN != 0: a NaN charge is included */
+      const real_T t = q / r3;
+      ex += t * o.x;
+      ey += t * o.y;
+      ez += t * o.z;
+    }
+  }
+  return L - ((ex * ex + ey * ey) + ez * ez) * dipol;
+}
+
+real_T ljpotThreeSite(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
+                      const real_T *fz, real_T dipol, int32_T n, const real_T *pcharge,
+                      const real_T *ro6, const real_T *ro12, const real_T *const_k)
+{
+  /* Centre: field (every atom, no test on the charge) and the centre charge energy. */
+  real_T ex = 0.0, ey = 0.0, ez = 0.0, Q = 0.0;
+  for (int32_T k = 0; k < n; k++) {
+    const Offset o = offsetOf(x, y, z, fx, fy, fz, k);
+    const real_T t = pcharge[k] / (o.r * o.rho);
+    ex += t * o.x;
+    ey += t * o.y;
+    ez += t * o.z;
+    Q += (const_k[k] * 2.0) / o.r;
+  }
+  const real_T U = ((ex * ex + ey * ey) + ez * ez) * -dipol;
+
+  real_T e[3];
+  for (int32_T j = 0; j < 3; j++) {
+    const real_T pxp = x + kOrient[j][0], pyp = y + kOrient[j][1], pzp = z + kOrient[j][2];
+    const real_T pxm = x - kOrient[j][0], pym = y - kOrient[j][1], pzm = z - kOrient[j][2];
+    real_T Lp = 0.0, Lm = 0.0, D = 0.0;
+    for (int32_T k = 0; k < n; k++) {
+      const Offset op = offsetOf(pxp, pyp, pzp, fx, fy, fz, k);
+      const Offset om = offsetOf(pxm, pym, pzm, fx, fy, fz, k);
+      const real_T r3p = op.r * op.rho, r3m = om.r * om.rho;
+      const real_T r6p = r3p * r3p, r6m = r3m * r3m;
+      Lp += ro12[k] / (r6p * r6p) - ro6[k] / r6p;
+      Lm += ro12[k] / (r6m * r6m) - ro6[k] / r6m;
+      D += (1.0 / om.r + 1.0 / op.r) * const_k[k];
+    }
+    e[j] = ((Lm + Lp) + (Q - D)) + U;
+  }
+  real_T wOverW[3];
+  orientationWeights(e, wOverW);
+  return (wOverW[0] * e[0] + wOverW[1] * e[1]) + wOverW[2] * e[2];
+}
+
+void dljpotSingle(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
+                  const real_T *fz, real_T dipol, int32_T n, const real_T *pcharge,
+                  const real_T *dro6, const real_T *dro12, real_T grad[3], real_T *dmin)
+{
+  real_T dm = 5.0; /* m */
+  real_T gx = 0.0, gy = 0.0, gz = 0.0;
+  Field E;
+  for (int32_T k = 0; k < n; k++) {
+    const Offset o = offsetOf(x, y, z, fx, fy, fz, k);
+    if (dm > o.r) { /* a NaN distance is skipped */
+      dm = o.r;
+    }
+    const real_T r3 = o.r * o.rho;
+    const real_T r5 = r3 * o.rho;
+    const real_T r8 = r5 * r3;
+    const real_T r14 = (r5 * r8) * o.r;
+    const real_T lambda = dro6[k] / r8 - dro12[k] / r14;
+    gx += lambda * o.x;
+    gy += lambda * o.y;
+    gz += lambda * o.z;
+    const real_T q = pcharge[k];
+    if (q != 0.0) { /* NaN != 0: a NaN charge is included */
+      E.add(q, o, r3, r5);
+    }
+  }
+  grad[0] = gx - E.bx() * dipol;
+  grad[1] = gy - E.by() * dipol;
+  grad[2] = gz - E.bz() * dipol;
+  *dmin = dm;
+}
+
+/* Lennard-Jones gradient, energy and field of one end site for atom k, added into
+ * the site's sums. */
+struct EndSite {
+  real_T gx = 0.0, gy = 0.0, gz = 0.0, L = 0.0, ex = 0.0, ey = 0.0, ez = 0.0;
+
+  void add(const Offset &o, real_T ro6, real_T ro12, real_T dro6, real_T dro12, real_T q)
+  {
+    const real_T r3 = o.r * o.rho;
+    const real_T r6 = r3 * r3;
+    const real_T r8 = r6 * o.rho;
+    const real_T r12 = r6 * r6;
+    const real_T r14 = r12 * o.rho;
+    const real_T lambda = dro6 / r8 - dro12 / r14;
+    gx += lambda * o.x;
+    gy += lambda * o.y;
+    gz += lambda * o.z;
+    L += ro12 / r12 - ro6 / r6;
+    ex += (q * o.x) / r3;
+    ey += (q * o.y) / r3;
+    ez += (q * o.z) / r3;
+  }
+};
+
+void dljpotThreeSite(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
+                     const real_T *fz, real_T dipol, int32_T n, const real_T *pcharge,
+                     const real_T *ro6, const real_T *ro12, const real_T *dro6,
+                     const real_T *dro12, const real_T *const_k, real_T const1,
+                     real_T const12, real_T grad[3], real_T *dmin)
+{
+  real_T dm = 5.0; /* m */
+  real_T Q = 0.0;
+  Field E;
+  for (int32_T k = 0; k < n; k++) {
+    const Offset o = offsetOf(x, y, z, fx, fy, fz, k);
+    if (dm > o.r) { /* a NaN distance is skipped */
+      dm = o.r;
+    }
+    const real_T r3 = o.r * o.rho;
+    E.add(pcharge[k], o, r3, r3 * o.rho); /* every atom, no test on the charge */
+    Q += (const_k[k] * 2.0) / o.r;
+  }
+  /* Centre: induced-dipole gradient, centre charge force, induced-dipole energy. */
+  const real_T P[3] = {-(E.bx() * dipol), -(E.by() * dipol), -(E.bz() * dipol)};
+  const real_T Fc[3] = {-const12 * E.ex, -const12 * E.ey, -const12 * E.ez};
+  const real_T U = E.squared() * -dipol;
+
+  real_T e[3];
+  real_T g[3][3];
+  for (int32_T j = 0; j < 3; j++) {
+    const real_T pxp = x + kOrient[j][0], pyp = y + kOrient[j][1], pzp = z + kOrient[j][2];
+    const real_T pxm = x - kOrient[j][0], pym = y - kOrient[j][1], pzm = z - kOrient[j][2];
+    EndSite sp, sm;
+    real_T D = 0.0;
+    for (int32_T k = 0; k < n; k++) {
+      const Offset op = offsetOf(pxp, pyp, pzp, fx, fy, fz, k);
+      const Offset om = offsetOf(pxm, pym, pzm, fx, fy, fz, k);
+      sp.add(op, ro6[k], ro12[k], dro6[k], dro12[k], pcharge[k]);
+      sm.add(om, ro6[k], ro12[k], dro6[k], dro12[k], pcharge[k]);
+      D += (1.0 / op.r + 1.0 / om.r) * const_k[k];
+    }
+    g[j][0] = ((sm.gx + sp.gx) + P[0]) + ((const1 * sp.ex + Fc[0]) + const1 * sm.ex);
+    g[j][1] = ((sm.gy + sp.gy) + P[1]) + ((const1 * sp.ey + Fc[1]) + const1 * sm.ey);
+    g[j][2] = ((sm.gz + sp.gz) + P[2]) + ((const1 * sp.ez + Fc[2]) + const1 * sm.ez);
+    e[j] = ((sm.L + sp.L) + (Q - D)) + U;
+  }
+  real_T wOverW[3];
+  orientationWeights(e, wOverW);
+  for (int32_T c = 0; c < 3; c++) {
+    grad[c] = (wOverW[0] * g[0][c] + wOverW[1] * g[1][c]) + wOverW[2] * g[2][c];
+  }
+  *dmin = dm;
+}
+
+} // namespace
+
+real_T ljpot(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
+             const real_T *fz, real_T dipol, real_T inatom, const real_T *pcharge,
+             const real_T *eox4_ro6, const real_T *eox4_ro12, real_T qpol_calc,
+             const real_T *const_k)
+{
+  const int32_T n = atomCount(inatom);
+  if (qpol_calc == 0.0) {
+    return ljpotSingle(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_ro6, eox4_ro12);
+  }
+  /* Every other value, NaN included, selects the molecule for the energy. */
+  return ljpotThreeSite(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_ro6, eox4_ro12, const_k);
+}
+
+void dljpot(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
+            const real_T *fz, real_T dipol, real_T inatom, const real_T *pcharge,
+            const real_T *eox4_ro6, const real_T *eox4_ro12, const real_T *eox4_dro6,
+            const real_T *eox4_dro12, real_T qpol_calc, const real_T *const_k,
+            real_T const1, real_T const12, real_T grad[3], real_T *dmin)
+{
+  const int32_T n = atomCount(inatom);
+  if (qpol_calc == 1.0) {
+    dljpotThreeSite(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_ro6, eox4_ro12, eox4_dro6,
+                    eox4_dro12, const_k, const1, const12, grad, dmin);
+    return;
+  }
+  /* Only exactly 1 selects the molecule for the gradient: 2 or NaN give the
+   * single-site gradient although ljpot then gives the molecule's energy. */
+  dljpotSingle(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_dro6, eox4_dro12, grad, dmin);
+}
