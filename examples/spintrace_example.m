@@ -23,7 +23,7 @@ c6 = 4 * epsk * kB * sigma^6;
 c12 = 4 * epsk * kB * sigma^12;
 
 itn = 4;          % cycles (random orientations)
-imp = 1000;       % trajectories per energy point and cycle
+imp = 20000;      % trajectories per energy point and cycle
 rr = 2;           % highest order l and s
 omegaMean = spintrace_mex( ...
     itn, n, imp, ...            % itn, inp, imp

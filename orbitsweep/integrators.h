@@ -36,10 +36,12 @@ size_t orbitsweep_scratchLength(int32_T nSites, int32_T nAtoms);
  * trajectory is (0, 0, 0) yet the trajectory still counts as started; the loop
  * bodies can sum `capped` to make the number of such trajectories visible. */
 typedef struct orbitsweep_TrajectoryOutcome {
-  int32_T steps;     /* velocity Verlet steps taken, 1 ... ORBITSWEEP_STEP_CAP */
+  int32_T steps;     /* velocity Verlet steps taken, 1 ... ORBITSWEEP_STEP_CAP
+                        (0: not run, the scratch block was too short) */
   boolean_T left;    /* the particle crossed a face of domainBounds */
   boolean_T capped;  /* the step counter reached ORBITSWEEP_STEP_CAP: result zeroed */
-  real_T dtMin;      /* smallest and largest time step taken (the first is dt0) */
+  real_T dtMin;      /* smallest and largest time step taken (the first is dt0;
+                        a NaN step length is never smaller or larger) */
   real_T dtMax;
 } orbitsweep_TrajectoryOutcome;
 

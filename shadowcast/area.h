@@ -19,8 +19,8 @@ void shadowcast_sampleBox(const real_T *fxx, const real_T *fyy, const real_T *ra
  * disc (ax, ay, totRad) and returns their number. Per point the atoms are tried
  * in order; a point hits atom k when it is strictly inside the disc's bounding
  * square and its distance is at most totRad(k). The break byte is read after
- * every atom a point misses and after every point; when it is set the scan stops
- * and -1 is returned. */
+ * every atom (or pair of atoms) a point misses and after every point; when it
+ * is set the scan stops and -1 is returned. */
 int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, const real_T *ax,
                              const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
                              const volatile uint8_T *breakFlag);

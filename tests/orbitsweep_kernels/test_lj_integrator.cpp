@@ -297,3 +297,47 @@ TEST(orbitsweep_lj_integrator, short_scratch_block_gives_nan_and_takes_no_step)
     EXPECT_TRUE(isnan(r.result[j]));
   }
 }
+
+TEST(orbitsweep_lj_integrator, nearest_distance_skips_nan_entries)
+{
+  /* The step length follows the smallest squared distance to an atom; an atom
+   * whose distance is not a number is passed over, and only an ion with no
+   * number at all gives NaN. Atoms sit on the x axis, the particle at 0. */
+  struct Case {
+    const char *why;
+    std::vector<double> x; /* atom positions, m */
+    double m;              /* expected smallest squared distance */
+  };
+  const double nan = NAN, inf = INFINITY;
+  const Case cases[] = {
+      {"NaN first", {nan, 4e-10, 2e-10, 3e-10}, 4e-20},
+      {"NaN last", {5e-10, 3e-10, nan}, 9e-20},
+      {"all NaN", {nan, nan}, nan},
+      {"infinite and NaN", {inf, nan}, inf},
+      {"one atom", {6e-10}, 36e-20},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<Vec3> atoms;
+    for (double x : c.x) {
+      atoms.push_back({{x, 0.0, 0.0}});
+    }
+    for (bool allCharged : {false, true}) {
+      PointIon ion = ionWith(atoms, std::vector<double>(atoms.size(), 0.0), atoms);
+      std::vector<double> buf = scratchFor(ion.sites.size(), ion.atoms.size());
+      orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
+      double p[3] = {0.0, 0.0, 0.0}, a[3], E[3], m;
+      const double *lj = allCharged ? ion.siteXYZ.data() : ion.atomXYZ.data();
+      const double *ones = allCharged ? ion.onesSites.data() : ion.onesAtoms.data();
+      orbitsweep_pointAcceleration(p, (double)atoms.size(), ion.siteXYZ.data(),
+                                   ion.onesSites.data(), ion.q.data(), ion.siteQ2.data(),
+                                   ion.Force_const, false, (int32_T)atoms.size(), lj, ones,
+                                   ion.c6.data(), ion.c12.data(), &scratch, a, E, &m);
+      if (isnan(c.m)) {
+        EXPECT_TRUE(isnan(m));
+      } else {
+        EXPECT_DOUBLE_EQ(m, c.m);
+      }
+    }
+  }
+}

@@ -306,3 +306,39 @@ TEST(orbitsweep_octopole_integrator, short_scratch_block_gives_nan_and_takes_no_
     EXPECT_TRUE(isnan(r.result[j]));
   }
 }
+
+TEST(orbitsweep_octopole_integrator, nearest_distance_skips_nan_entries)
+{
+  struct Case {
+    const char *why;
+    std::vector<double> x;
+    double m;
+  };
+  const double nan = NAN, inf = INFINITY;
+  const Case cases[] = {
+      {"NaN first", {nan, 4e-10, 2e-10, 3e-10}, 4e-20},
+      {"all NaN", {nan, nan}, nan},
+      {"infinite and NaN", {inf, nan}, inf},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<Vec3> atoms;
+    for (double x : c.x) {
+      atoms.push_back({{x, 0.0, 0.0}});
+    }
+    MoleculeIon ion = moleculeWith(atoms, std::vector<double>(atoms.size(), 0.0));
+    std::vector<double> buf = scratchFor(0, ion.atoms.size());
+    orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
+    double p[3] = {0.0, 0.0, 0.0}, A[9], e[3], a[3], m;
+    orbitsweep_octopoleAcceleration(p, (int32_T)atoms.size(), ion.onesAtoms.data(),
+                                    ion.atomXYZ.data(), ion.q.data(), ion.c6.data(),
+                                    ion.c12.data(), ion.lje.data(), ion.chargeFactor,
+                                    ion.scaled.data(), ion.scaled.data(), ion.Force_const,
+                                    kMgas, &scratch, A, e, a, &m);
+    if (isnan(c.m)) {
+      EXPECT_TRUE(isnan(m));
+    } else {
+      EXPECT_DOUBLE_EQ(m, c.m);
+    }
+  }
+}

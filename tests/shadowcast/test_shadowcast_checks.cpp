@@ -43,7 +43,7 @@ Raised run(F f)
 
 } // namespace
 
-TEST(Checks, bounds_error_names_array_index_range_and_site)
+TEST(ShadowcastRunTimeChecks, bounds_error_names_array_index_range_and_site)
 {
   Raised r = run([] { emlrtDynamicBoundsCheckR2012b(6, 1, 5, &kBounds, nullptr); });
   ASSERT_TRUE(r.raised);
@@ -59,7 +59,7 @@ TEST(Checks, bounds_error_names_array_index_range_and_site)
       << "any index of an empty array";
 }
 
-TEST(Checks, integer_and_non_negative_values)
+TEST(ShadowcastRunTimeChecks, integer_and_non_negative_values)
 {
   struct Case {
     double v;
@@ -86,7 +86,7 @@ TEST(Checks, integer_and_non_negative_values)
   }
 }
 
-TEST(Checks, loop_ranges)
+TEST(ShadowcastRunTimeChecks, loop_ranges)
 {
   struct Case {
     double end;
@@ -115,7 +115,7 @@ TEST(Checks, loop_ranges)
   }
 }
 
-TEST(Checks, sub_assignment_compares_sizes_without_singletons)
+TEST(ShadowcastRunTimeChecks, sub_assignment_compares_sizes_without_singletons)
 {
   struct Case {
     int32_T target[3];
@@ -136,7 +136,7 @@ TEST(Checks, sub_assignment_compares_sizes_without_singletons)
   }
 }
 
-TEST(Checks, operand_sizes_must_be_equal)
+TEST(ShadowcastRunTimeChecks, operand_sizes_must_be_equal)
 {
   const int32_T a[2] = {4, 1}, b[2] = {4, 1}, c[2] = {1, 4};
   EXPECT_FALSE(run([&] { emlrtSizeEqCheckNDR2012b(a, b, &kOperands, nullptr); }).raised);
@@ -146,7 +146,7 @@ TEST(Checks, operand_sizes_must_be_equal)
   EXPECT_NE(r.message.find("quaternioncg/times, line 45, column 22"), std::string::npos);
 }
 
-TEST(Checks, break_request_raises_user_break)
+TEST(ShadowcastRunTimeChecks, break_request_raises_user_break)
 {
   Raised r = run([] { emlrtBreakCheckR2012b(nullptr); });
   ASSERT_TRUE(r.raised);

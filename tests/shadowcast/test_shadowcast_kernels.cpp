@@ -41,7 +41,7 @@ Point byMatrix(const double qin[4], Point p)
 
 } // namespace
 
-TEST(Rotation, turns_points_as_the_named_quaternions_say)
+TEST(ShadowcastRotation, turns_points_as_the_named_quaternions_say)
 {
   const double s = std::sqrt(0.5);
   struct Case {
@@ -64,7 +64,7 @@ TEST(Rotation, turns_points_as_the_named_quaternions_say)
   }
 }
 
-TEST(Rotation, identity_returns_the_points_exactly)
+TEST(ShadowcastRotation, identity_returns_the_points_exactly)
 {
   const double q[4] = {1, 0, 0, 0};
   Point p = {0.1, -7.25e-3, 3.3333333333333335};
@@ -74,7 +74,7 @@ TEST(Rotation, identity_returns_the_points_exactly)
   EXPECT_EQ(r.z, p.z);
 }
 
-TEST(Rotation, agrees_with_the_rotation_matrix_and_keeps_lengths)
+TEST(ShadowcastRotation, agrees_with_the_rotation_matrix_and_keeps_lengths)
 {
   const double qs[][4] = {{0.3, -1.2, 0.5, 2.0}, {-0.9, 0.1, -0.4, 0.2}, {1e-3, 5, -3, 0.25}};
   const Point ps[] = {{1, 2, 3}, {-4.5, 0.25, 7}, {0, 0, -2}};
@@ -91,7 +91,7 @@ TEST(Rotation, agrees_with_the_rotation_matrix_and_keeps_lengths)
   }
 }
 
-TEST(Rotation, zero_quaternion_gives_nan_points_without_error)
+TEST(ShadowcastRotation, zero_quaternion_gives_nan_points_without_error)
 {
   double q[4] = {0, 0, 0, 0};
   quaternionBase_normalize(nullptr, q);
@@ -102,7 +102,7 @@ TEST(Rotation, zero_quaternion_gives_nan_points_without_error)
   EXPECT_TRUE(std::isnan(r.x) && std::isnan(r.y) && std::isnan(r.z));
 }
 
-TEST(Rotation, no_points_writes_nothing)
+TEST(ShadowcastRotation, no_points_writes_nothing)
 {
   const double q[4] = {1, 2, 3, 4};
   double sentinel = 42.0;
@@ -111,7 +111,7 @@ TEST(Rotation, no_points_writes_nothing)
   EXPECT_EQ(sentinel, 42.0);
 }
 
-TEST(SampleBox, equal_radii_give_the_bounds_of_the_extreme_centres_exactly)
+TEST(ShadowcastSampleBox, equal_radii_give_the_bounds_of_the_extreme_centres_exactly)
 {
   const std::vector<double> x = {0.3, -1.7, 2.9, 2.9, 0.1};
   const std::vector<double> y = {-0.4, 1.1, 0.2, -3.05, 0.7};
@@ -125,7 +125,7 @@ TEST(SampleBox, equal_radii_give_the_bounds_of_the_extreme_centres_exactly)
   EXPECT_EQ(box[3], (1.1 + radgas) + 1.37);
 }
 
-TEST(SampleBox, holds_a_large_atom_that_is_not_an_extreme_centre)
+TEST(ShadowcastSampleBox, holds_a_large_atom_that_is_not_an_extreme_centre)
 {
   // The small atom has the extreme centres in +x and +y; the large one reaches
   // further in both.
@@ -140,7 +140,7 @@ TEST(SampleBox, holds_a_large_atom_that_is_not_an_extreme_centre)
   EXPECT_EQ(box[3], 3.0);
 }
 
-TEST(SampleBox, leaves_out_nan_coordinates_but_not_nan_radii)
+TEST(ShadowcastSampleBox, leaves_out_nan_coordinates_but_not_nan_radii)
 {
   const double x[3] = {kNaN, 1.0, -1.0};
   const double y[3] = {100.0, 0.0, 0.0};
@@ -162,7 +162,7 @@ TEST(SampleBox, leaves_out_nan_coordinates_but_not_nan_radii)
   }
 }
 
-TEST(HitTest, edges_of_the_disc_and_its_square)
+TEST(ShadowcastHitTest, edges_of_the_disc_and_its_square)
 {
   struct Case {
     double px, py;
@@ -187,7 +187,7 @@ TEST(HitTest, edges_of_the_disc_and_its_square)
   }
 }
 
-TEST(HitTest, counts_a_point_once_however_many_discs_cover_it_and_never_a_nan_atom)
+TEST(ShadowcastHitTest, counts_a_point_once_however_many_discs_cover_it_and_never_a_nan_atom)
 {
   const double ax[3] = {kNaN, 0.0, 0.5};
   const double ay[3] = {0.0, 0.0, 0.0};
@@ -201,7 +201,7 @@ TEST(HitTest, counts_a_point_once_however_many_discs_cover_it_and_never_a_nan_at
   EXPECT_EQ(inOut[3], 0);
 }
 
-TEST(HitTest, stops_when_a_break_is_requested)
+TEST(ShadowcastHitTest, stops_when_a_break_is_requested)
 {
   const volatile uint8_T flag = 1;
   const double a = 0.0, t = 1.0, p = 5.0;
@@ -209,7 +209,7 @@ TEST(HitTest, stops_when_a_break_is_requested)
   EXPECT_EQ(shadowcast_countHits(&p, &p, 1, &a, &a, &t, 1, &inOut, &flag), -1);
 }
 
-TEST(Mean, sums_in_blocks_of_1024_and_pairs_the_four_blocks_of_4096)
+TEST(ShadowcastMean, sums_in_blocks_of_1024_and_pairs_the_four_blocks_of_4096)
 {
   // 2^53 + 1 is not representable: a plain running sum loses every 1 added to
   // 2^53, block sums keep them.
@@ -243,4 +243,45 @@ TEST(Mean, sums_in_blocks_of_1024_and_pairs_the_four_blocks_of_4096)
     EXPECT_EQ(mean(x.data(), c.n), c.sum / c.n) << c.why;
   }
   EXPECT_TRUE(std::isnan(mean(nullptr, 0))) << "no orientations: 0 / 0";
+}
+
+TEST(ShadowcastHitTest, marks_exactly_the_points_a_plain_test_of_every_disc_marks)
+{
+  // Atoms and points on a coarse grid, so that many points fall exactly on the
+  // edges of bounding squares and on circles; odd and even atom counts, and a
+  // NaN atom, cover every path through the scan.
+  std::vector<double> ax, ay, t;
+  for (int k = 0; k < 37; k++) {
+    ax.push_back((k % 7) * 0.5 - 1.5);
+    ay.push_back((k / 7) * 0.5 - 1.0);
+    t.push_back(k % 3 == 0 ? 0.5 : 0.25 * (1 + k % 2));
+  }
+  ax[11] = kNaN;
+  std::vector<double> px, py;
+  for (int i = -12; i <= 12; i++) {
+    for (int j = -12; j <= 12; j++) {
+      px.push_back(i * 0.25);
+      py.push_back(j * 0.25);
+    }
+  }
+  const int32_T np = static_cast<int32_T>(px.size());
+  for (int32_T na : {0, 1, 2, 5, 36, 37}) {
+    std::vector<int8_T> want(static_cast<size_t>(np), 0), got(static_cast<size_t>(np), 0);
+    int32_T wantCount = 0;
+    for (int32_T j = 0; j < np; j++) {
+      for (int32_T k = 0; k < na; k++) {
+        double x = px[j], y = py[j];
+        if (x > ax[k] - t[k] && ax[k] + t[k] > x && y > ay[k] - t[k] && t[k] + ay[k] > y &&
+            t[k] >= std::sqrt((y - ay[k]) * (y - ay[k]) + (x - ax[k]) * (x - ax[k]))) {
+          want[static_cast<size_t>(j)] = 1;
+          wantCount++;
+          break;
+        }
+      }
+    }
+    int32_T n = shadowcast_countHits(px.data(), py.data(), np, ax.data(), ay.data(), t.data(), na,
+                                     got.data(), &kNoBreak);
+    EXPECT_EQ(n, wantCount) << na << " atoms";
+    EXPECT_EQ(got, want) << na << " atoms";
+  }
 }

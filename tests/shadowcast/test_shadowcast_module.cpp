@@ -179,7 +179,7 @@ std::string errorOf(Module &m, const Args &a, std::string *message = nullptr)
 
 } // namespace
 
-TEST(ProjectedArea, one_atom_gives_its_disc_for_every_orientation)
+TEST(ShadowcastArea, one_atom_gives_its_disc_for_every_orientation)
 {
   Module m;
   Args a;
@@ -201,7 +201,7 @@ TEST(ProjectedArea, one_atom_gives_its_disc_for_every_orientation)
   EXPECT_NEAR(m.area(a), exact, 4 * pointError(exact, 4 * R * R, 50 * 2000.0));
 }
 
-TEST(ProjectedArea, follows_the_orientation_drawn_for_the_seed)
+TEST(ShadowcastArea, follows_the_orientation_drawn_for_the_seed)
 {
   // The exact shadow of two atoms in the orientation that the host generator
   // gives for i2: the module must use exactly that orientation, and the whole
@@ -235,7 +235,7 @@ TEST(ProjectedArea, follows_the_orientation_drawn_for_the_seed)
   EXPECT_GT(spread, 1.0) << "the seeds must give shadows that tell orientations apart";
 }
 
-TEST(ProjectedArea, two_atoms_of_different_radii_average_to_the_mean_shadow)
+TEST(ShadowcastArea, two_atoms_of_different_radii_average_to_the_mean_shadow)
 {
   // Reference: for a uniformly random orientation the centres project to a
   // distance d sin(theta) with cos(theta) uniform on [0, 1]; integrate the
@@ -273,7 +273,7 @@ TEST(ProjectedArea, two_atoms_of_different_radii_average_to_the_mean_shadow)
   EXPECT_NEAR(m.area(a), mean, 4 * sigma);
 }
 
-TEST(ProjectedArea, thread_counts_give_statistically_equal_results)
+TEST(ShadowcastArea, thread_counts_give_statistically_equal_results)
 {
   Module m;
   Args a;
@@ -294,7 +294,7 @@ TEST(ProjectedArea, thread_counts_give_statistically_equal_results)
   }
 }
 
-TEST(ProjectedArea, first_call_with_one_thread_draws_points_from_the_stream_seeded_1)
+TEST(ShadowcastArea, first_call_with_one_thread_draws_points_from_the_stream_seeded_1)
 {
   // One atom at the origin: its box is exactly [-R, R]^2 for every orientation,
   // so the estimate can be rebuilt from the stream alone: per orientation all x
@@ -331,7 +331,7 @@ TEST(ProjectedArea, first_call_with_one_thread_draws_points_from_the_stream_seed
   EXPECT_EQ(m.area(a), sum / nRot);
 }
 
-TEST(ProjectedArea, team_of_one_for_non_positive_nan_or_out_of_range_thread_counts)
+TEST(ShadowcastArea, team_of_one_for_non_positive_nan_or_out_of_range_thread_counts)
 {
   if (omp_get_max_threads() < 2) {
     GTEST_SKIP() << "needs two threads";
@@ -356,7 +356,7 @@ TEST(ProjectedArea, team_of_one_for_non_positive_nan_or_out_of_range_thread_coun
   EXPECT_EQ(fresh(2.7), two) << "truncated toward zero";
 }
 
-TEST(ProjectedArea, same_seed_repeats_orientations_but_continues_the_point_streams)
+TEST(ShadowcastArea, same_seed_repeats_orientations_but_continues_the_point_streams)
 {
   Module m;
   Args a;
@@ -369,7 +369,7 @@ TEST(ProjectedArea, same_seed_repeats_orientations_but_continues_the_point_strea
   EXPECT_NEAR(first, second, 4 * std::sqrt(2.0) * pointError(first, twoAtomsBoxBound(0.0), 3 * 2000.0));
 }
 
-TEST(ProjectedArea, no_orientations_or_no_points_give_nan)
+TEST(ShadowcastArea, no_orientations_or_no_points_give_nan)
 {
   Module m;
   Args a;
@@ -385,7 +385,7 @@ TEST(ProjectedArea, no_orientations_or_no_points_give_nan)
   EXPECT_TRUE(std::isnan(m.area(a)));
 }
 
-TEST(ProjectedArea, nan_coordinate_atom_is_ignored)
+TEST(ShadowcastArea, nan_coordinate_atom_is_ignored)
 {
   Module m;
   Args a;
@@ -397,7 +397,7 @@ TEST(ProjectedArea, nan_coordinate_atom_is_ignored)
   EXPECT_NEAR(m.area(a), kPi, 4 * pointError(kPi, 4.0, 20000));
 }
 
-TEST(Contract, argument_counts_are_refused_before_any_input)
+TEST(ShadowcastContract, argument_counts_are_refused_before_any_input)
 {
   Module m;
   Args a;
@@ -421,7 +421,7 @@ TEST(Contract, argument_counts_are_refused_before_any_input)
   }
 }
 
-TEST(Contract, first_bad_input_in_order_is_named)
+TEST(ShadowcastContract, first_bad_input_in_order_is_named)
 {
   Module m;
   Args a;
@@ -461,7 +461,7 @@ TEST(Contract, first_bad_input_in_order_is_named)
   }
 }
 
-TEST(Contract, checks_of_the_counts_and_shapes_raise_with_their_sites)
+TEST(ShadowcastContract, checks_of_the_counts_and_shapes_raise_with_their_sites)
 {
   Module m;
   struct Case {
@@ -503,7 +503,7 @@ TEST(Contract, checks_of_the_counts_and_shapes_raise_with_their_sites)
   }
 }
 
-TEST(Contract, mismatched_rows_and_short_radii_are_refused)
+TEST(ShadowcastContract, mismatched_rows_and_short_radii_are_refused)
 {
   Module m;
   std::string message;
@@ -533,7 +533,7 @@ TEST(Contract, mismatched_rows_and_short_radii_are_refused)
   EXPECT_TRUE(std::isfinite(m.area(a))) << "the module works after all those errors";
 }
 
-TEST(Contract, break_request_stops_the_call_with_an_error)
+TEST(ShadowcastContract, break_request_stops_the_call_with_an_error)
 {
   Module m;
   Args a;
@@ -547,7 +547,7 @@ TEST(Contract, break_request_stops_the_call_with_an_error)
   EXPECT_TRUE(std::isfinite(m.area(a)));
 }
 
-TEST(Contract, a_long_run_of_failed_calls_leaves_nothing_behind)
+TEST(ShadowcastContract, a_long_run_of_failed_calls_leaves_nothing_behind)
 {
   // Each failed call leaves records on the heap-reference stacks of the calling
   // thread and the workers unless the unwind releases them; a few hundred calls

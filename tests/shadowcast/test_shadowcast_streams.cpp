@@ -38,7 +38,7 @@ std::vector<double> hostDraw(const char *fn, int n)
 
 } // namespace
 
-TEST(HostGenerator, reproduces_the_reference_sequences_after_seeding)
+TEST(ShadowcastStandaloneGenerator, reproduces_the_reference_sequences_after_seeding)
 {
   hostRng(5489);
   std::vector<double> u = hostDraw("rand", 1);
@@ -54,7 +54,7 @@ TEST(HostGenerator, reproduces_the_reference_sequences_after_seeding)
   }
 }
 
-TEST(HostGenerator, refuses_what_it_does_not_know)
+TEST(ShadowcastStandaloneGenerator, refuses_what_it_does_not_know)
 {
   mxArray *text = mexhost_char("shuffle");
   EXPECT_NE(mexhost_callBuiltin("rng", 0, nullptr, 1, &text), 0);
@@ -68,7 +68,7 @@ TEST(HostGenerator, refuses_what_it_does_not_know)
 
 // (rng itself, which hands the host a seed array, is driven through the module:
 // outside a call the standalone host would not release that array.)
-TEST(HostPaths, randn_randrot_and_b_rand_draw_from_the_host_generator_outside_a_region)
+TEST(ShadowcastHostDraws, randn_randrot_and_b_rand_draw_from_the_host_generator_outside_a_region)
 {
   emlrtStack st = {nullptr, nullptr, nullptr};
   hostRng(42);
@@ -104,7 +104,7 @@ TEST(HostPaths, randn_randrot_and_b_rand_draw_from_the_host_generator_outside_a_
   EXPECT_EQ(u, nullptr);
 }
 
-TEST(ThreadStream, uniform_draws_in_place_from_the_state_given)
+TEST(ShadowcastThreadStream, uniform_draws_in_place_from_the_state_given)
 {
   uint32_T state[SUPPORT_MT_WORDS];
   support_mtSeed(state, 5489U);
@@ -112,7 +112,7 @@ TEST(ThreadStream, uniform_draws_in_place_from_the_state_given)
   EXPECT_EQ(state[624], 2U) << "two words used, in the state itself";
 }
 
-TEST(ThreadStream, invalid_state_is_refused_instead_of_drawing_zeros_for_ever)
+TEST(ShadowcastThreadStream, invalid_state_is_refused_instead_of_drawing_zeros_for_ever)
 {
   uint32_T state[SUPPORT_MT_WORDS];
   std::memset(state, 0, sizeof state);
@@ -130,7 +130,7 @@ TEST(ThreadStream, invalid_state_is_refused_instead_of_drawing_zeros_for_ever)
   emlrtClearPendingError();
 }
 
-TEST(ThreadStream, negative_or_nan_counts_fail_the_check_of_their_generator)
+TEST(ShadowcastThreadStream, negative_or_nan_counts_fail_the_check_of_their_generator)
 {
   struct Case {
     double n;

@@ -111,6 +111,7 @@ TEST(SpintraceMends, searches_that_cannot_end_say_what_to_change)
       {"a silent ion ten thousand kilometres out",
        [](Case &c) {
          c.fx = {1e7};
+         c.fy = {1e-9};
          c.setLJ(0, 0);
        },
        "spintrace:startDistanceNotFound:sw1"},
