@@ -180,7 +180,7 @@ void CallThreads(benchmark::State &state)
   state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
-BENCHMARK(CallThreads)->Args({1, 64})->Args({8, 64})->Args({1, 256})->Args({8, 256})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(CallThreads)->Args({1, 64})->Args({2, 64})->Args({4, 64})->Args({8, 64})->Args({1, 256})->Args({8, 256})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void PeakMemory(benchmark::State &state)
 {

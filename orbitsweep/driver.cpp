@@ -101,7 +101,7 @@ void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
   }
 }
 
-/* ---- small pieces of the driver ------------------------------------------------ */
+/* ---- helpers of the driver ----------------------------------------------------- */
 
 real_T orbitsweep_seedBase(real_T seedn, real_T N_total)
 {
