@@ -124,8 +124,9 @@ Region **activeSlot(emlrtCTX ctx)
   return r != nullptr ? &r->active : nullptr;
 }
 
-/* Frees, newest first, the records registered on this thread since `mark`. */
-void unwindHeap(int mark)
+/* Frees, newest first, the records registered on this thread since `mark`, and
+ * drops the frames entered since `frameMark` (the functions the error unwinds). */
+void unwindHeap(int mark, int frameMark)
 {
   if (mark < 0) {
     mark = 0;
@@ -136,8 +137,11 @@ void unwindHeap(int mark)
       ref.fn(ref.address);
     }
   }
-  while (tlFrameLen > 0 && tlFrames[tlFrameLen - 1] > mark) {
-    tlFrameLen--;
+  if (frameMark < 0) {
+    frameMark = 0;
+  }
+  if (tlFrameLen > frameMark) {
+    tlFrameLen = frameMark;
   }
 }
 
@@ -158,7 +162,8 @@ void unwindHeap(int mark)
     gPendingId = id;
     gPendingMessage = message;
   }
-  unwindHeap(jb != nullptr ? static_cast<int>(jb->heapMark) : 0);
+  unwindHeap(jb != nullptr ? static_cast<int>(jb->heapMark) : 0,
+             jb != nullptr ? static_cast<int>(jb->frameMark) : 0);
   throw emlrtRunTimeUnwind();
 }
 
@@ -442,6 +447,7 @@ void emlrtSetJmpBuf(emlrtCTX ctx, emlrtJmpBuf *jb)
   ThreadTLS *t = asThread(ctx);
   jb->region = t != nullptr ? t->region : nullptr;
   jb->heapMark = static_cast<size_t>(tlHeapLen);
+  jb->frameMark = static_cast<size_t>(tlFrameLen);
   jb->armed = 1;
   tlJmpBuf = jb;
 }
@@ -494,7 +500,7 @@ void emlrtReportParallelRunTimeError(emlrtCTX ctx)
   std::string id = gPending ? gPendingId : std::string("EMLRT:runTime:UnknownError");
   std::string message = gPending ? gPendingMessage : std::string("The call ended with an error.");
   emlrtClearPendingError();
-  unwindHeap(0);
+  unwindHeap(0, 0);
   tlJmpBuf = nullptr;
   char idBuf[256];
   char msgBuf[4096];
@@ -932,11 +938,14 @@ void emlrtCallMATLABR2012b(emlrtCTX ctx, int32_T nlhs, const mxArray **plhs, int
 {
   (void)canThrow;
   (void)site;
-  int rc = mexCallMATLAB(nlhs, const_cast<mxArray **>(plhs), nrhs, const_cast<mxArray **>(prhs),
-                         name);
-  if (rc != 0) {
-    raise(ctx, "EMLRT:runTime:CallFailed",
-          std::string("The host function '") + name + "' could not be called.");
+  /* Trapped, so that an error of the called function ends the call through this
+   * layer (locks, root context and registered arrays released) rather than
+   * unwinding past the module. */
+  mxArray *failure = mexCallMATLABWithTrap(nlhs, const_cast<mxArray **>(plhs), nrhs,
+                                           const_cast<mxArray **>(prhs), name);
+  if (failure != nullptr) {
+    raise(ctx, "EMLRT:runTime:HostFunctionError",
+          std::string("The host function '") + name + "' raised an error.");
   }
 }
 
@@ -947,10 +956,10 @@ static void drawFromHost(const char *fn, real_T *out, int32_T n)
   }
   mxArray *args[2] = {mxCreateDoubleScalar(static_cast<double>(n)), mxCreateDoubleScalar(1.0)};
   mxArray *res = nullptr;
-  int rc = mexCallMATLAB(1, &res, 2, args, fn);
+  mxArray *failure = mexCallMATLABWithTrap(1, &res, 2, args, fn);
   mxDestroyArray(args[0]);
   mxDestroyArray(args[1]);
-  if (rc != 0 || res == nullptr) {
+  if (failure != nullptr || res == nullptr) {
     raise(nullptr, "EMLRT:runTime:CallFailed",
           std::string("The host generator '") + fn + "' could not be called.");
   }

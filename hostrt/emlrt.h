@@ -64,6 +64,7 @@ typedef struct emlrtMCInfo {
  * where the calling thread's heap-reference stack is unwound to. */
 typedef struct emlrtJmpBuf {
   size_t heapMark; /* heap-reference depth when armed */
+  size_t frameMark; /* heap-reference frame depth when armed */
   void *region;    /* the region whose thread armed it, or null */
   int armed;
 } emlrtJmpBuf;

@@ -44,6 +44,10 @@ int mexAtExit(void (*fn)(void));
 int mexPrintf(const char *fmt, ...);
 void mexErrMsgIdAndTxt(const char *id, const char *fmt, ...);
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name);
+/* As mexCallMATLAB, but an error of the called function is returned (non-null)
+ * instead of unwinding through the caller. */
+mxArray *mexCallMATLABWithTrap(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
+                               const char *name);
 
 double mxGetNaN(void);
 double mxGetInf(void);

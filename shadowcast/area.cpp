@@ -131,66 +131,10 @@ int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, con
   return count;
 }
 
-static real_T sumRun(const real_T *x, int32_T n)
-{
-  real_T s = 0.0;
-  if (n > 0) {
-    s = x[0];
-    for (int32_T k = 1; k < n; k++) {
-      s += x[k];
-    }
-  }
-  return s;
-}
-
-real_T b_sumColumnB(const real_T *x, int32_T n, int32_T start)
-{
-  const real_T *v = x + (start - 1);
-  if (n <= 1024) {
-    return sumRun(v, n);
-  }
-  int32_T blocks = n / 1024;
-  real_T s = sumRun(v, 1024);
-  for (int32_T b = 1; b < blocks; b++) {
-    s += sumRun(v + 1024 * b, 1024);
-  }
-  int32_T rest = n - 1024 * blocks;
-  if (rest > 0) {
-    s += sumRun(v + 1024 * blocks, rest);
-  }
-  return s;
-}
-
-real_T sumColumnB(const real_T *x, int32_T n) { return b_sumColumnB(x, n, 1); }
-
-real_T sumColumnB4(const real_T *x, int32_T start)
-{
-  const real_T *v = x + (start - 1);
-  real_T s1 = sumRun(v, 1024);
-  real_T s2 = sumRun(v + 1024, 1024);
-  real_T s3 = sumRun(v + 2048, 1024);
-  real_T s4 = sumRun(v + 3072, 1024);
-  return (s1 + s2) + (s3 + s4);
-}
-
 real_T mean(const real_T *x, int32_T n)
 {
   if (n == 0) {
     return 0.0 / (real_T)n; /* 0 / 0: NaN */
   }
-  real_T s;
-  if (n <= 4095) {
-    s = sumColumnB(x, n);
-  } else {
-    int32_T blocks = n / 4096;
-    s = sumColumnB4(x, 1);
-    for (int32_T b = 1; b < blocks; b++) {
-      s += sumColumnB4(x, 4096 * b + 1);
-    }
-    int32_T rest = n - 4096 * blocks;
-    if (rest > 0) {
-      s += b_sumColumnB(x, rest, 4096 * blocks + 1);
-    }
-  }
-  return s / (real_T)n;
+  return support_blockedColumnSum(x, n) / (real_T)n;
 }

@@ -5,6 +5,7 @@
 #ifndef SHADOWCAST_AREA_H
 #define SHADOWCAST_AREA_H
 
+#include "blockedsum.h"
 #include "rtwtypes.h"
 
 /* Smallest rectangle holding every disc of the projection: over the n atoms
@@ -25,14 +26,8 @@ int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, con
                              const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
                              const volatile uint8_T *breakFlag);
 
-/* Sum of x[0 .. n-1] in blocks of 1024, each summed left to right, the block
- * sums added in order. */
-real_T sumColumnB(const real_T *x, int32_T n);
-/* The same on x[start - 1 .. start + n - 2] (start counts from 1). */
-real_T b_sumColumnB(const real_T *x, int32_T n, int32_T start);
-/* Four blocks of 1024 from start (counting from 1): (s1 + s2) + (s3 + s4). */
-real_T sumColumnB4(const real_T *x, int32_T start);
-/* Mean of n values, summed in blocks of 4096; NaN for n = 0. */
+/* Mean of n values by the blocked column sum of module support; NaN for
+ * n = 0. */
 real_T mean(const real_T *x, int32_T n);
 
 #endif

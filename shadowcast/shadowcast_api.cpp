@@ -28,10 +28,7 @@ void shadowcast_api(const mxArray *const prhs[10], const mxArray *plhs[1])
   emxArray_real_T *fy = nullptr;
   emxArray_real_T *fz = nullptr;
   emxArray_real_T *rad = nullptr;
-  /* No heap-reference scope of its own here: the four records are freed below
-   * or, on an error, by the unwind to the catch site of mexFunction; shadowcast
-   * opens the scope of the call. (A scope opened at depth 0 is left behind by
-   * every failed call in the host layer as it stands.) */
+  emlrtHeapReferenceStackEnterFcnR2012b(&st);
   emxInit_real_T(&st, &fx, 2, &emlrtRTEI);
   emxInit_real_T(&st, &fy, 2, &emlrtRTEI);
   emxInit_real_T(&st, &fz, 2, &emlrtRTEI);
@@ -53,4 +50,5 @@ void shadowcast_api(const mxArray *const prhs[10], const mxArray *plhs[1])
   emxFree_real_T(&st, &fz);
   emxFree_real_T(&st, &fy);
   emxFree_real_T(&st, &fx);
+  emlrtHeapReferenceStackLeaveFcnR2012b(&st);
 }

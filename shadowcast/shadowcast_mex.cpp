@@ -5,6 +5,7 @@
 
 #include "emlrt.h"
 #include "lifecycle.h"
+#include "nonfinite.h"
 #include "random.h"
 #include "shadowcast.h"
 #include "shadowcast_api.h"
@@ -14,14 +15,6 @@ emlrtContextInfo emlrtContextGlobal = {true, false, 131611U, NULL, "shadowcast",
                                        NULL};
 SUPPORT_DEFINE_MODULE_GLOBALS(shadowcast)
 
-/* Non-finite constants, set on the first call after loading. */
-real_T mex_rtInf;
-real_T mex_rtMinusInf;
-real_T mex_rtNaN;
-real32_T mex_rtInfF;
-real32_T mex_rtMinusInfF;
-real32_T mex_rtNaNF;
-
 extern "C" void shadowcast_initialize(void);
 extern "C" void shadowcast_terminate(void);
 extern "C" void shadowcast_atexit(void);
@@ -29,16 +22,6 @@ extern "C" void shadowcast_atexit(void);
 static void emlrtLockerFunction(emlrtLockeeFunction fn, emlrtConstCTX a, void *b)
 {
   support_lockerFunction(&emlrtLockGlobal, fn, a, b);
-}
-
-static void mex_InitInfAndNan(void)
-{
-  mex_rtInf = mxGetInf();
-  mex_rtInfF = (real32_T)mex_rtInf;
-  mex_rtMinusInf = -mex_rtInf;
-  mex_rtMinusInfF = -mex_rtInfF;
-  mex_rtNaN = mxGetNaN();
-  mex_rtNaNF = (real32_T)mex_rtNaN;
 }
 
 static void firstCallSetups(emlrtCTX root)

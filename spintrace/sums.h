@@ -4,16 +4,11 @@
 #ifndef SPINTRACE_SUMS_H
 #define SPINTRACE_SUMS_H
 
+#include "blockedsum.h"
 #include "rtwtypes.h"
 
-/* x(1 .. n), n >= 1. */
-real_T sumColumnB(const real_T *x, int32_T n);
-/* x(start .. start + n - 1), start counted from 1, n >= 1. */
-real_T b_sumColumnB(const real_T *x, int32_T n, int32_T start);
-/* The 4096 elements from x(start): (s1 + s2) + (s3 + s4) of four 1024-blocks. */
-real_T sumColumnB4(const real_T *x, int32_T start);
-/* S of the whole column x(1 .. n): 0 for n = 0, sumColumnB up to 4095 elements,
- * groups of 4096 and the rest beyond. */
+/* The blocked sums are module support's; S of the whole column is its blocked
+ * column sum. */
 real_T spintrace_columnSum(const real_T *x, int32_T n);
 
 /* t(n) for n = 1 .. 170: the running double product t(n) = t(n - 1) * n. */

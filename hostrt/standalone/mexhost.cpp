@@ -166,6 +166,14 @@ int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const ch
   return mexhost_callBuiltin(name, nlhs, plhs, nrhs, prhs);
 }
 
+mxArray *mexCallMATLABWithTrap(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name)
+{
+  if (mexhost_callBuiltin(name, nlhs, plhs, nrhs, prhs) == 0) {
+    return nullptr;
+  }
+  return mxCreateString("the function is not available in the standalone host");
+}
+
 double mxGetNaN(void) { return NAN; }
 double mxGetInf(void) { return INFINITY; }
 

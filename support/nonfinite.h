@@ -1,8 +1,8 @@
-/* The module's non-finite constants, taken from the host once on the first call
- * after loading (mex_InitInfAndNan, module initialize). Read-only afterwards, so
+/* The non-finite constants of the modules that keep them, taken from the host
+ * once, by the first-call set-up (mex_InitInfAndNan). Read-only afterwards, so
  * safe to read on every thread. */
-#ifndef SPINTRACE_NONFINITE_H
-#define SPINTRACE_NONFINITE_H
+#ifndef SUPPORT_NONFINITE_H
+#define SUPPORT_NONFINITE_H
 
 #include "rtwtypes.h"
 
