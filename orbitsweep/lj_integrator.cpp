@@ -402,6 +402,29 @@ bool scratchFits(const orbitsweep_KernelScratch *scratch, int32_T nSites)
          scratch->length >= (size_t)5 * (size_t)nSites;
 }
 
+/* The field of the charge sites and of the Lennard-Jones centres (the atoms, or
+ * the sites again when every atom is charged). */
+Field makeField(real_T nSites, const real_T *siteXYZ, const real_T *onesSites,
+                const real_T *siteQ, const real_T *siteQ2, real_T Force_const, int32_T nLJ,
+                const real_T *ljXYZ, const real_T *onesLJ, const real_T *c6, const real_T *c12)
+{
+  Field f;
+  f.nSitesD = nSites;
+  f.nSites = countOf(nSites);
+  f.siteXYZ = siteXYZ;
+  f.onesSites = onesSites;
+  f.siteQ = siteQ;
+  f.siteQ2 = siteQ2;
+  f.halfF = Force_const / 2.0;
+  f.Force_const = Force_const;
+  f.nLJ = nLJ > 0 ? nLJ : 0;
+  f.ljXYZ = ljXYZ;
+  f.onesLJ = onesLJ;
+  f.c6 = c6;
+  f.c12 = c12;
+  return f;
+}
+
 } // namespace
 
 extern "C" {
@@ -427,20 +450,8 @@ void mompolsimpGUIFreeLJparforpc(real_T nSites, real_T deltatenhance,
                                  real_T result[3], const orbitsweep_KernelScratch *scratch,
                                  orbitsweep_TrajectoryOutcome *outcome)
 {
-  Field f;
-  f.nSitesD = nSites;
-  f.nSites = countOf(nSites);
-  f.siteXYZ = siteXYZ;
-  f.onesSites = onesSites;
-  f.siteQ = siteQ;
-  f.siteQ2 = nullptr;
-  f.halfF = Force_const / 2.0;
-  f.Force_const = Force_const;
-  f.nLJ = f.nSites;
-  f.ljXYZ = siteXYZ;
-  f.onesLJ = onesSites;
-  f.c6 = c6;
-  f.c12 = c12;
+  Field f = makeField(nSites, siteXYZ, onesSites, siteQ, nullptr, Force_const, countOf(nSites),
+                      siteXYZ, onesSites, c6, c12);
   if (!scratchFits(scratch, f.nSites)) {
     refuseShortScratch(result, outcome);
     return;
@@ -461,20 +472,8 @@ void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T n
                                const orbitsweep_KernelScratch *scratch,
                                orbitsweep_TrajectoryOutcome *outcome)
 {
-  Field f;
-  f.nSitesD = nSites;
-  f.nSites = countOf(nSites);
-  f.siteXYZ = siteXYZ;
-  f.onesSites = onesSites;
-  f.siteQ = siteQ;
-  f.siteQ2 = siteQ2;
-  f.halfF = Force_const / 2.0;
-  f.Force_const = Force_const;
-  f.nLJ = nAtoms > 0 ? nAtoms : 0;
-  f.ljXYZ = atomXYZ;
-  f.onesLJ = onesAtoms;
-  f.c6 = c6;
-  f.c12 = c12;
+  Field f = makeField(nSites, siteXYZ, onesSites, siteQ, siteQ2, Force_const, nAtoms, atomXYZ,
+                      onesAtoms, c6, c12);
   if (!scratchFits(scratch, f.nSites)) {
     refuseShortScratch(result, outcome);
     return;
@@ -497,20 +496,8 @@ void orbitsweep_pointAcceleration(const real_T p[3], real_T nSites, const real_T
                                   const orbitsweep_KernelScratch *scratch, real_T a[3],
                                   real_T E[3], real_T *m)
 {
-  Field f;
-  f.nSitesD = nSites;
-  f.nSites = countOf(nSites);
-  f.siteXYZ = siteXYZ;
-  f.onesSites = onesSites;
-  f.siteQ = siteQ;
-  f.siteQ2 = siteQ2;
-  f.halfF = Force_const / 2.0;
-  f.Force_const = Force_const;
-  f.nLJ = nLJ > 0 ? nLJ : 0;
-  f.ljXYZ = ljXYZ;
-  f.onesLJ = onesLJ;
-  f.c6 = c6;
-  f.c12 = c12;
+  Field f = makeField(nSites, siteXYZ, onesSites, siteQ, siteQ2, Force_const, nLJ, ljXYZ, onesLJ,
+                      c6, c12);
   if (!scratchFits(scratch, f.nSites)) {
     for (int j = 0; j < 3; j++) {
       a[j] = NAN;
