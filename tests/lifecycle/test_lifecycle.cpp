@@ -173,15 +173,19 @@ TEST(Loops, worker_error_reaches_caller_others_finish)
 {
   omp_set_num_threads(4);
   Probe p;
-  /* 40 iterations on 4 threads: iteration 7 sits in thread 0's block 0..9, so
-   * that thread completes 7 and skips 8 and 9; the other threads do all 30. */
+  /* 40 iterations on T threads (4, or fewer on a smaller machine): iteration 7
+   * sits in thread 0's block 0 .. b - 1, so that thread completes 7 and skips
+   * the rest of its block; the other threads do all of theirs (on 4 threads:
+   * 7 + 30 = 37). */
+  int T = omp_get_num_procs() < 4 ? omp_get_num_procs() : 4;
+  int block0 = 40 / T + (40 % T > 0 ? 1 : 0);
   mexhost_Result r = p.call(1, 1, 40);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.id, "probe:loop:iterationFailed");
   EXPECT_EQ(r.message, "iteration 7 failed");
   mexhost_Result c = p.call(1, 3, 0);
   ASSERT_TRUE(c.ok);
-  EXPECT_EQ(p.scalar(c, 0), 37.0);
+  EXPECT_EQ(p.scalar(c, 0), static_cast<double>(40 - (block0 - 7)));
   p.release(c);
 }
 

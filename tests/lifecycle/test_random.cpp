@@ -100,6 +100,9 @@ double nthDraw(uint32_T seed, int n)
 
 TEST(Streams, serial_loop_and_thread_streams_after_first_call)
 {
+  if (omp_get_num_procs() < 4) {
+    GTEST_SKIP() << "needs a team of 4 threads";
+  }
   omp_set_num_threads(4);
   Probe p;
   EXPECT_EQ(p.call(4, 0)[0], nthDraw(5489U, 1)) << "serial stream starts at 5489";
@@ -142,6 +145,9 @@ TEST(Streams, nested_fork_does_not_switch_streams)
       EXPECT_EQ(d[static_cast<size_t>(k)], nthDraw(1U, k + 1)) << "draw " << k << " stays on the loop stream";
     }
     EXPECT_EQ(p.call(4, 0)[0], nthDraw(5489U, 1)) << "serial stream untouched";
+  }
+  if (omp_get_num_procs() < 2) {
+    GTEST_SKIP() << "needs a team of 2 threads";
   }
   omp_set_num_threads(2);
   Probe two;
