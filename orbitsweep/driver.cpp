@@ -99,6 +99,15 @@ void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
            "Input 'N_total' (%g) must be finite and below %.0f trajectories.", in->N_total,
            kMaxRows + 1.0);
   }
+  /* The seed base is a sine of seedn * 1e9: a seed that is not a number, or so large
+   * that the product overflows, makes it NaN, and every trajectory would then be
+   * reseeded alike. */
+  if (!isFinite(in->seedn * 1e9)) {
+    refuse(ctx, "seedn",
+           "Input 'seedn' (%g) must be finite and at most 1.7e299 in magnitude (the "
+           "trajectory seeds derive from sin(seedn * 1e9)).",
+           in->seedn);
+  }
 }
 
 /* ---- helpers of the driver ----------------------------------------------------- */

@@ -17,6 +17,8 @@ function test_orbitsweep_contract()
   expect_error(@() orbitsweep_mex(bad{:}), 'orbitsweep:badInput:DATA_atoms', "'DATA_atoms'");
   bad = args; bad{15} = Inf;
   expect_error(@() orbitsweep_mex(bad{:}), 'orbitsweep:badInput:n_rotations', "'n_rotations'");
+  bad = args; bad{29} = NaN;
+  expect_error(@() orbitsweep_mex(bad{:}), 'orbitsweep:badInput:seedn', "'seedn'");
 
   % No requested output still gives the first one.
   orbitsweep_mex(args{:});

@@ -111,6 +111,14 @@ TEST(OrbitsweepContract, refuses_inconsistent_or_unbounded_inputs_naming_them)
        "orbitsweep:badInput:N_total"},
       {"trajectory count beyond an array", [](Case &c) { c[os::N_total] = 3e9; },
        "orbitsweep:badInput:N_total"},
+      /* The trajectory seeds come from sin(seedn * 1e9): NaN for these, so every
+       * trajectory would draw the same numbers. */
+      {"NaN seed", [](Case &c) { c[os::seedn] = NAN; }, "orbitsweep:badInput:seedn"},
+      {"infinite seed", [](Case &c) { c[os::seedn] = INFINITY; }, "orbitsweep:badInput:seedn"},
+      {"minus infinite seed", [](Case &c) { c[os::seedn] = -INFINITY; },
+       "orbitsweep:badInput:seedn"},
+      {"seed whose product with 1e9 overflows", [](Case &c) { c[os::seedn] = 1e300; },
+       "orbitsweep:badInput:seedn"},
   };
   for (const Bad &b : cases) {
     Case c = os::smallIon();
@@ -119,6 +127,20 @@ TEST(OrbitsweepContract, refuses_inconsistent_or_unbounded_inputs_naming_them)
     EXPECT_FALSE(r.ok) << b.why;
     EXPECT_EQ(r.id, b.id) << b.why << ": " << r.message;
     EXPECT_EQ(r.printed, "") << b.why;
+  }
+}
+
+// Only seeds that leave the seed base undefined are refused: negative, fractional
+// and very large finite seeds still give distinct trajectory seeds.
+TEST(OrbitsweepContract, accepts_every_seed_with_a_defined_seed_base)
+{
+  Module mod;
+  for (double seed : {-3.0, 0.5, 1.7e299}) {
+    Case c = os::smallIon();
+    c[os::N_total] = 20;
+    c[os::seedn] = seed;
+    Module::Outcome r = mod.call(c, 9);
+    EXPECT_TRUE(r.ok) << seed << ": " << r.id << " " << r.message;
   }
 }
 
