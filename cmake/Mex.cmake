@@ -1,18 +1,49 @@
-# add_mex_module(<name> CORE <core library> EXPORTS <symbol>...)
+# add_mex_module(<name> [SOURCES <files>] [CORE <core library>] EXPORTS <symbol>...
+#                [ENTRY_SOURCE <file>] [NO_PROPERTIES])
 # Builds <name>.mex, a shared object the host loads by dlopen. Only the listed
 # symbols are exported (the version script makes every other symbol local), and internal references bind inside the module
 # (-Bsymbolic), because the host loads modules with global binding and four modules
 # export the same array routine names.
+#
+# Every module also exports emlrtMexFcnProperties, its properties record: a small
+# source generated at build time from the module's values in support/properties
+# (support_properties_<name>), the path of the entry's source file (ENTRY_SOURCE,
+# else the file of the module's folder that defines the entry function, the name
+# without "_mex") and a checksum of the module's sources (cmake/MexProperties.cmake).
+# Test modules that are not one of the system's modules pass NO_PROPERTIES.
+set(IONMOB_MEX_PROPERTIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MexProperties.cmake)
+
 function(add_mex_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;CORE;EXPORTS" ${ARGN})
+  cmake_parse_arguments(M "NO_PROPERTIES" "ENTRY_SOURCE" "SOURCES;CORE;EXPORTS" ${ARGN})
+  set(exports ${M_EXPORTS})
+  set(sources ${M_SOURCES})
+  if(NOT M_NO_PROPERTIES)
+    string(REGEX REPLACE "_mex$" "" entry ${name})
+    set(generated ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cpp)
+    set(entry_source "")
+    if(M_ENTRY_SOURCE)
+      get_filename_component(entry_source ${M_ENTRY_SOURCE} ABSOLUTE)
+    endif()
+    file(GLOB module_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    add_custom_command(OUTPUT ${generated}
+      COMMAND ${CMAKE_COMMAND} -DMODULE=${name} -DENTRY=${entry}
+        -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DSOURCE=${entry_source} -DOUT=${generated}
+        -P ${IONMOB_MEX_PROPERTIES_SCRIPT}
+      DEPENDS ${module_files} ${IONMOB_MEX_PROPERTIES_SCRIPT}
+      COMMENT "Properties record of ${name}"
+      VERBATIM)
+    list(APPEND sources ${generated})
+    list(APPEND exports emlrtMexFcnProperties)
+  endif()
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   set(body "{\n  global:\n")
-  foreach(sym ${M_EXPORTS})
+  foreach(sym ${exports})
     string(APPEND body "    ${sym};\n")
   endforeach()
   string(APPEND body "  local:\n    *;\n};\n")
   file(WRITE ${map} "${body}")
-  add_library(${name} MODULE ${M_SOURCES})
+  add_library(${name} MODULE ${sources})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mex"
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/mex
     LINK_DEPENDS ${map})

@@ -62,6 +62,8 @@ mxArray *mxCreateString(const char *text);
 mxArray *mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char **names);
 void mxSetField(mxArray *s, mwIndex index, const char *name, mxArray *value);
 mxArray *mxGetField(const mxArray *s, mwIndex index, const char *name);
+int mxGetNumberOfFields(const mxArray *s);
+const char *mxGetFieldNameByNumber(const mxArray *s, int number);
 void mxDestroyArray(mxArray *a);
 mxArray *mxDuplicateArray(const mxArray *a);
 

@@ -266,6 +266,16 @@ mxArray *mxGetField(const mxArray *s, mwIndex index, const char *name)
   return nullptr;
 }
 
+int mxGetNumberOfFields(const mxArray *s) { return static_cast<int>(s->fieldNames.size()); }
+
+const char *mxGetFieldNameByNumber(const mxArray *s, int number)
+{
+  if (number < 0 || static_cast<size_t>(number) >= s->fieldNames.size()) {
+    return nullptr;
+  }
+  return s->fieldNames[static_cast<size_t>(number)].c_str();
+}
+
 void mxDestroyArray(mxArray *a)
 {
   if (a == nullptr || gLive.count(a) == 0) {
@@ -467,6 +477,14 @@ std::vector<double> mexhost_values(const mxArray *a)
     v.assign(p, p + numel(a));
   }
   return v;
+}
+
+std::string mexhost_text(const mxArray *a)
+{
+  if (a == nullptr || a->cls != mxCHAR_CLASS || a->data == nullptr) {
+    return std::string();
+  }
+  return std::string(static_cast<const char *>(a->data), numel(a));
 }
 
 long mexhost_liveArrays() { return static_cast<long>(gLive.size()); }

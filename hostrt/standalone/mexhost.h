@@ -46,6 +46,8 @@ mxArray *mexhost_char(const char *text);
 mxArray *mexhost_cell(mwSize rows, mwSize cols);
 /* Element values of a double array (copied). */
 std::vector<double> mexhost_values(const mxArray *a);
+/* The characters of a char array (empty for anything else). */
+std::string mexhost_text(const mxArray *a);
 /* Host arrays currently alive (for leak tests). */
 long mexhost_liveArrays();
 
