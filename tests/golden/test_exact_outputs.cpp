@@ -544,11 +544,28 @@ st::Case spintraceIon(const std::vector<Point> &xyz, const std::vector<double> &
   return c;
 }
 
+// The 2-, 3- and 4-point Gauss-Laguerre rules as recorded, written out so the
+// inputs do not depend on the linear-algebra library's last bits.
+void setRule(st::Case &c, int n)
+{
+  static const std::vector<double> x[3] = {
+      {0x1.2bec333018868p-1, 0x1.b504f333f9de6p+1},
+      {0x1.a9c0ce2f93646p-2, 0x1.25aafa95a0757p+1, 0x1.928e75d2368fp+2},
+      {0x1.4a49f10943394p-2, 0x1.beea33141aa2bp+0, 0x1.2257fca86959p+2, 0x1.2ca46bc0fde56p+3}};
+  static const std::vector<double> w[3] = {
+      {0x1.b504f333f9de6p-1, 0x1.2bec333018867p-3},
+      {0x1.6c14620c1eb87p-1, 0x1.1d33c0b424cbp-2, 0x1.546f6673b87ebp-7},
+      {0x1.34d09d6130e39p-1, 0x1.6dff2a6bff6b5p-2, 0x1.3e91dae90468ap-5, 0x1.1abee8fc80706p-11}};
+  c.gst = x[n - 2];
+  c.w = w[n - 2];
+  c.inp = n;
+}
+
 st::Case withSampling(st::Case c, double itn, double imp, int rule, double rr, double i2)
 {
   c.itn = itn;
   c.imp = imp;
-  c.setRule(rule);
+  setRule(c, rule);
   c.rr = rr;
   c.i2 = i2;
   return c;
