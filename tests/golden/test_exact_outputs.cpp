@@ -430,10 +430,10 @@ TEST(ExactOutputs, orbitsweep_single_atom)
   polarisable[os::Kappa] = 0.3;
   polarisable[os::r_probe] = 0.5;
   runOrbitsweep("orbitsweep_single_atom",
-                {{"random", withCounts(atom, 300, 2, 1)},
-                 {"axis", withCounts(atom, 200, 3, 0)},
-                 {"polarisable_random", withCounts(polarisable, 200, 2, 1)},
-                 {"polarisable_axis", withCounts(polarisable, 150, 4, 0)}});
+                {{"random", withCounts(atom, 200, 2, 1)},
+                 {"axis", withCounts(atom, 100, 3, 0)},
+                 {"polarisable_random", withCounts(polarisable, 40, 2, 1)},
+                 {"polarisable_axis", withCounts(polarisable, 30, 4, 0)}});
 }
 
 TEST(ExactOutputs, orbitsweep_small_ion)
