@@ -571,6 +571,20 @@ st::Case withSampling(st::Case c, double itn, double imp, int rule, double rr, d
   return c;
 }
 
+// The two spintrace ions: five atoms about a central one and a 30-atom cluster,
+// with their charges (elementary charges).
+const std::vector<Point> five = {{0.0, 0.0, 0.0}, {1.2, 0.4, -0.7}, {-1.1, 0.9, 0.2},
+                                 {0.3, -1.3, 0.5}, {-0.2, 0.1, 1.4}};
+const std::vector<double> q5 = {0.6, 0.1, 0.1, 0.1, 0.1};
+const std::vector<Point> thirty = cluster(30, 4.5, 1.3, 77);
+const std::vector<double> q30 = [] {
+  std::vector<double> q(30);
+  for (size_t i = 0; i < 30; i++) {
+    q[i] = i % 3 == 0 ? 0.3 - 0.1 * (i % 2) : (i % 2 == 0 ? -0.05 : 0.02);
+  }
+  return q;
+}();
+
 void runSpintrace(const char *group, const std::vector<std::pair<const char *, st::Case>> &calls)
 {
   Group g(group);
@@ -600,14 +614,6 @@ TEST(ExactOutputs, spintrace_single_site)
   offCentre.fx = {3e-10};
   offCentre.fy = {-2e-10};
   offCentre.fz = {3.46e-10};
-  const std::vector<Point> five = {{0.0, 0.0, 0.0}, {1.2, 0.4, -0.7}, {-1.1, 0.9, 0.2},
-                                   {0.3, -1.3, 0.5}, {-0.2, 0.1, 1.4}};
-  const std::vector<double> q5 = {0.6, 0.1, 0.1, 0.1, 0.1};
-  std::vector<Point> thirty = cluster(30, 4.5, 1.3, 77);
-  std::vector<double> q30(30);
-  for (size_t i = 0; i < 30; i++) {
-    q30[i] = i % 3 == 0 ? 0.3 - 0.1 * (i % 2) : (i % 2 == 0 ? -0.05 : 0.02);
-  }
   runSpintrace("spintrace_single_site",
                {{"atom", atom},
                 {"atom_hot_rr4", hot},
@@ -623,14 +629,6 @@ TEST(ExactOutputs, spintrace_single_site)
 
 TEST(ExactOutputs, spintrace_three_site)
 {
-  const std::vector<Point> five = {{0.0, 0.0, 0.0}, {1.2, 0.4, -0.7}, {-1.1, 0.9, 0.2},
-                                   {0.3, -1.3, 0.5}, {-0.2, 0.1, 1.4}};
-  const std::vector<double> q5 = {0.6, 0.1, 0.1, 0.1, 0.1};
-  std::vector<Point> thirty = cluster(30, 4.5, 1.3, 77);
-  std::vector<double> q30(30);
-  for (size_t i = 0; i < 30; i++) {
-    q30[i] = i % 3 == 0 ? 0.3 - 0.1 * (i % 2) : (i % 2 == 0 ? -0.05 : 0.02);
-  }
   runSpintrace("spintrace_three_site",
                {{"five_neutral", withSampling(spintraceIon(five, std::vector<double>(5, 0.0), 0,
                                                            true),
