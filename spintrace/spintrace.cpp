@@ -34,12 +34,18 @@ const real_T kImpactOutwardStep = 1e-10;
 const real_T kImpactInwardStep = 1e-11;
 
 /* The searches are bounded so that a call that cannot succeed ends with an error
- * instead of hanging (the module has no break polling). An inward search that
- * has passed the far side of the ion by the margin only moves away from it; an
- * outward impact-parameter search gets 100 nm beyond where it began, far more
- * than any deflecting potential of an ion reaches. */
+ * instead of running for hours. An inward search that has passed the far side of
+ * the ion by the margin only moves away from it. Besides, every search stops
+ * after a count of steps: the impact-parameter searches after 100 nm in either
+ * direction, far more than any deflecting potential of an ion reaches or any two
+ * energy points' impact parameters differ by, the inward start-distance search
+ * after 1 um, far more than any ion spans. A far-out start (a huge rad, an atom
+ * of fx far beyond the ones the potential uses) meets these counts long before
+ * the far side. */
 const real_T kFarSideMargin = 5e-10;
-const int32_T kImpactOutwardCap = 1000;
+const int32_T kImpactOutwardCap = 1000;  /* 100 nm of 1e-10 m steps */
+const int32_T kImpactInwardCap = 10000;  /* 100 nm of 1e-11 m steps */
+const int32_T kStartInwardCap = 20000;   /* 1 um of 5e-11 m steps */
 
 const int32_T kLargestTabulated = 170;
 
@@ -139,12 +145,12 @@ struct Counts {
 };
 
 Counts checkInputs(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, real_T cmin,
-                   int32_T gstLen, int32_T wLen, const emxArray_real_T *fx,
+                   real_T xk, int32_T gstLen, int32_T wLen, const emxArray_real_T *fx,
                    const emxArray_real_T *fy, const emxArray_real_T *fz, real_T sw1,
                    real_T inatom, const emxArray_real_T *pcharge,
                    const emxArray_real_T *eox4_ro6, const emxArray_real_T *eox4_ro12,
                    const emxArray_real_T *eox4_dro6, const emxArray_real_T *eox4_dro12,
-                   const emxArray_real_T *rad, real_T qpol_calc,
+                   const emxArray_real_T *rad, real_T timeStepCorrector, real_T qpol_calc,
                    const emxArray_real_T *const_k, real_T rr)
 {
   checkCount(ctx, itn, "itn", "spintrace:badCount:itn");
@@ -203,6 +209,24 @@ Counts checkInputs(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihol
     raisef(ctx, "spintrace:outOfRange:sw1",
            "sw1 is infinite: the start distance needs a finite threshold on |V/E0|.");
   }
+  /* Values that would not fail but make every trajectory alike or drop a rule
+   * without a word: the result would look plausible and mean nothing. */
+  if (xk == 0.0) {
+    raisef(ctx, "spintrace:badInput:xk",
+           "xk = 0 makes every collision speed sqrt(2 xk t gst / mu) zero: every trajectory "
+           "would start at rest and be lost alike. Give the Boltzmann constant.");
+  }
+  if (timeStepCorrector == 0.0) {
+    raisef(ctx, "spintrace:badInput:timeStepCorrector",
+           "timeStepCorrector = 0 divides the step rule by zero: every step would be "
+           "maxTimeStep, whatever the distance to the ion. Give the rule's positive divisor.");
+  }
+  if (muDoubleScalarIsNaN(sw1)) {
+    raisef(ctx, "spintrace:badInput:sw1",
+           "sw1 is NaN: the start-distance search would compare nothing and start every "
+           "trajectory 0.5 nm beyond the outermost atom, inside the potential. Give a finite "
+           "threshold on |V/E0|.");
+  }
   checkedProduct(ctx, c.rr, c.rr, "omegaMean (rr x rr)", "rr");
   checkedProduct(ctx, checkedProduct(ctx, c.itn, c.rr, "the per-cycle integrals (itn x rr)", "itn"),
                  c.rr, "the per-cycle integrals (itn x rr x rr)", "itn");
@@ -251,7 +275,16 @@ real_T startDistance(emlrtCTX ctx, const Model &m, real_T E0, real_T sw1, real_T
     V = m.energy(r);
     outward++;
   }
+  int32_T inward = 0;
   while (sw1 > muDoubleScalarAbs(V / E0)) {
+    if (inward == kStartInwardCap) {
+      raisef(ctx, "spintrace:startDistanceNotFound:fx",
+             "The start-distance search stepped 1 um inward to x = %g m (from 0.5 nm beyond "
+             "the largest element of fx) without |V/E0| reaching sw1 = %g: fx holds an atom "
+             "far beyond those that make the potential (atoms past inatom, or without "
+             "interaction); take it out of fx, or lower sw1.",
+             r, sw1);
+    }
     const real_T next = r - kStartInwardStep;
     /* Past the far side, or so far out that the step no longer moves r. */
     if (next < farSide || next == r) {
@@ -263,16 +296,40 @@ real_T startDistance(emlrtCTX ctx, const Model &m, real_T E0, real_T sw1, real_T
     }
     r = next;
     V = m.energy(r);
+    inward++;
   }
   return r;
 }
 
+/* How an impact-parameter search ran out. */
+enum SearchEnd {
+  kOutwardCapReached, /* 100 nm outward, still deflected by more than cmin */
+  kInwardCapReached,  /* 100 nm inward, still deflected by less than cmin */
+  kPastFarSide,       /* inward beyond the far side of the ion */
+  kStepTooSmall       /* so far out that the step no longer moves b */
+};
+
 /* Why an impact-parameter search could not end, as the error the caller can act
- * on. */
+ * on. fromGuess: the search was still at or inward of the first guess of the
+ * first energy point, which rad(ihold) sets. */
 [[noreturn]] void impactSearchFailed(emlrtCTX ctx, const Model &m, int32_T ig, real_T v,
                                      real_T b, real_T rstart, real_T lastAngle, real_T cmin,
-                                     bool outward)
+                                     SearchEnd end, bool fromGuess)
 {
+  if (fromGuess && end == kStepTooSmall) {
+    raisef(ctx, "spintrace:bMaxNotFound:rad",
+           "The impact-parameter search of energy point %d begins at b = 2 rad(ihold) beyond "
+           "the outermost atom, b = %g m, so far out that its steps no longer move b: lower "
+           "rad(ihold) (it is read in angstrom).",
+           (int)ig, b);
+  }
+  if (fromGuess && end == kInwardCapReached) {
+    raisef(ctx, "spintrace:bMaxNotFound:rad",
+           "The impact-parameter search of energy point %d began at b = 2 rad(ihold) beyond "
+           "the outermost atom and stepped 100 nm inward to b = %g m without 1 - cos(chi) "
+           "reaching cmin = %g: lower rad(ihold) (it is read in angstrom).",
+           (int)ig, b, cmin);
+  }
   if (lastAngle == SPINTRACE_LOST_ANGLE) {
     raisef(ctx, "spintrace:trajectoriesLost:maxTimeStep",
            "The impact-parameter search of energy point %d ended with trajectories still "
@@ -290,10 +347,17 @@ real_T startDistance(emlrtCTX ctx, const Model &m, real_T E0, real_T sw1, real_T
            "ion's centre; lower maxTimeStep and minTimeStep.",
            (int)ig, firstStep, r0);
   }
-  if (outward) {
+  const bool deflected = 1.0 - muDoubleScalarCos(lastAngle) > cmin;
+  if (end == kOutwardCapReached || (end == kStepTooSmall && deflected)) {
     raisef(ctx, "spintrace:bMaxNotFound:cmin",
            "The impact-parameter search of energy point %d reached b = %g m with "
            "1 - cos(chi) still above cmin = %g: raise cmin.",
+           (int)ig, b, cmin);
+  }
+  if (end == kInwardCapReached) {
+    raisef(ctx, "spintrace:bMaxNotFound:cmin",
+           "The impact-parameter search of energy point %d stepped 100 nm inward to b = %g m "
+           "without 1 - cos(chi) reaching cmin = %g: lower cmin.",
            (int)ig, b, cmin);
   }
   raisef(ctx, "spintrace:bMaxNotFound:cmin",
@@ -352,9 +416,9 @@ void spintrace(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, r
   (void)ifailc;
   (void)azimuth;
   (void)elevation;
-  const Counts c = checkInputs(ctx, itn, inp, imp, ihold, cmin, gst_size, w_size, fx, fy, fz,
-                               sw1, inatom, pcharge, eox4_ro6, eox4_ro12, eox4_dro6,
-                               eox4_dro12, rad, qpol_calc, const_k, rr);
+  const Counts c = checkInputs(ctx, itn, inp, imp, ihold, cmin, xk, gst_size, w_size, fx, fy,
+                               fz, sw1, inatom, pcharge, eox4_ro6, eox4_ro12, eox4_dro6,
+                               eox4_dro12, rad, timeStepCorrector, qpol_calc, const_k, rr);
   emlrtHeapReferenceStackEnterFcnR2012b(ctx);
   const int32_T N = rowLength(fx);
 
@@ -402,21 +466,34 @@ void spintrace(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, r
     int32_T outward = 0;
     while (1.0 - cosChi > cmin) {
       if (outward == kImpactOutwardCap) {
-        impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, true);
+        impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kOutwardCapReached, false);
       }
-      b += kImpactOutwardStep;
-      chi = m.angle(ctx, v, 0.0, -v, 0.0, b, rstart, 0.0);
-      cosChi = muDoubleScalarCos(chi);
-      outward++;
-    }
-    while (cmin > 1.0 - cosChi) {
-      const real_T next = b - kImpactInwardStep;
-      if (next < farSide || next == b) {
-        impactSearchFailed(ctx, m, ig, v, next, rstart, chi, cmin, false);
+      const real_T next = b + kImpactOutwardStep;
+      if (next == b) {
+        impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kStepTooSmall,
+                           ig == c.inp && outward == 0);
       }
       b = next;
       chi = m.angle(ctx, v, 0.0, -v, 0.0, b, rstart, 0.0);
       cosChi = muDoubleScalarCos(chi);
+      outward++;
+    }
+    /* Inward of the first guess of the first point only rad(ihold) put the search. */
+    const bool fromGuess = ig == c.inp && outward == 0;
+    int32_T inward = 0;
+    while (cmin > 1.0 - cosChi) {
+      if (inward == kImpactInwardCap) {
+        impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kInwardCapReached, fromGuess);
+      }
+      const real_T next = b - kImpactInwardStep;
+      if (next < farSide || next == b) {
+        impactSearchFailed(ctx, m, ig, v, next, rstart, chi, cmin,
+                           next == b ? kStepTooSmall : kPastFarSide, fromGuess);
+      }
+      b = next;
+      chi = m.angle(ctx, v, 0.0, -v, 0.0, b, rstart, 0.0);
+      cosChi = muDoubleScalarCos(chi);
+      inward++;
     }
     b2max->data[ig - 1] = b * b;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <chrono>
 #include <functional>
 
 #include "spintrace_case.h"
@@ -78,6 +79,14 @@ TEST(SpintraceMends, refuses_counts_and_indices_the_engine_would_trust)
       {"cmin 2", [](Case &c) { c.cmin = 2; }, "spintrace:outOfRange:cmin"},
       {"cmin NaN", [](Case &c) { c.cmin = NAN; }, "spintrace:outOfRange:cmin"},
       {"sw1 infinite", [](Case &c) { c.sw1 = INFINITY; }, "spintrace:outOfRange:sw1"},
+      /* Would compute, and look plausible: every trajectory at rest and lost alike;
+       * every step at the upper bound; no start-distance search at all. */
+      {"xk 0", [](Case &c) { c.xk = 0; }, "spintrace:badInput:xk"},
+      {"timeStepCorrector 0", [](Case &c) { c.timeStepCorrector = 0; },
+       "spintrace:badInput:timeStepCorrector"},
+      {"timeStepCorrector -0", [](Case &c) { c.timeStepCorrector = -0.0; },
+       "spintrace:badInput:timeStepCorrector"},
+      {"sw1 NaN", [](Case &c) { c.sw1 = NAN; }, "spintrace:badInput:sw1"},
       {"rr squared past int32", [](Case &c) { c.rr = 46341; }, "spintrace:arrayTooLarge:rr"},
       {"itn x rr x rr past int32",
        [](Case &c) {
@@ -123,6 +132,20 @@ TEST(SpintraceMends, searches_that_cannot_end_say_what_to_change)
          c.maxTimeStep = c.minTimeStep = 1e-9;
        },
        "spintrace:bMaxNotFound:maxTimeStep"},
+      /* An atom a metre out that the potential does not use: the start-distance
+       * search begins beside it and would walk a metre inward in 5e-11 m steps. */
+      {"an unused atom a metre out",
+       [](Case &c) {
+         c.fx = {0, 1.0};
+         c.fy = c.fz = {0, 0};
+         c.setLJ(c.ro6[0], c.ro12[0]);
+       },
+       "spintrace:startDistanceNotFound:fx"},
+      /* The first guess b = 2 rad beyond the ion lies where steps of 1e-10 m no
+       * longer change b. */
+      {"a radius of 1e300 angstrom", [](Case &c) { c.rad = {1e300}; },
+       "spintrace:bMaxNotFound:rad"},
+      {"an infinite radius", [](Case &c) { c.rad = {INFINITY}; }, "spintrace:bMaxNotFound:rad"},
       /* Every search path lies in the plane z = 0, five angstrom from the atom:
        * none is deflected by cmin. */
       {"an ion beside the plane of the search",
@@ -146,6 +169,26 @@ TEST(SpintraceMends, searches_that_cannot_end_say_what_to_change)
   Case ok = quick();
   ok.cmin = 0.1;
   EXPECT_EQ(mod.run(ok).size(), 4u);
+}
+
+TEST(SpintraceMends, runaway_first_guess_ends_at_once_naming_rad)
+{
+  /* rad = 2^31 angstrom puts the first guess 0.43 m out: the inward search would
+   * take 4e10 steps of 1e-11 m. It stops after its count of steps instead. */
+  Module mod;
+  Case c = quick();
+  c.inp = 1;
+  c.rad = {2147483648.0};
+  const auto t0 = std::chrono::steady_clock::now();
+  mexhost_Result r = mod.call(c);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.id, "spintrace:bMaxNotFound:rad") << r.message;
+  EXPECT_LT(seconds, 1.0);
+  /* The same call with an ordinary radius computes. */
+  c.rad = {1.5};
+  EXPECT_EQ(mod.run(c).size(), 4u);
 }
 
 TEST(SpintraceMends, search_with_every_trajectory_lost_ends)
