@@ -490,18 +490,18 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
     /* Each region writes its own block of rows of the stacked matrix: column j of
      * region r starts at offset(r) + nTraj * j. */
     if (dom.useSphere) {
-      orbitsweep_runRegion(ctx, ORBITSWEEP_REGION_SPHERE, counts[0], seedBase, &geo, &tin,
-                           A.traj->data, nTraj, &totals, opts->dynamicSchedule);
+      sphereTrajectoryParfor(ctx, counts[0], seedBase, &geo, &tin, A.traj->data, nTraj, &totals,
+                             opts->dynamicSchedule);
     } else {
-      const real_T bases[3] = {seedBase, seedBase + dom.Nx, (seedBase + dom.Nx) + dom.Ny};
-      const orbitsweep_RegionKind kinds[3] = {ORBITSWEEP_REGION_XFACES, ORBITSWEEP_REGION_YFACES,
-                                              ORBITSWEEP_REGION_ZFACES};
-      int32_T offset = 0;
-      for (int32_T r = 0; r < 3; r++) {
-        orbitsweep_runRegion(ctx, kinds[r], counts[r], bases[r], &geo, &tin,
-                             A.traj->data + offset, nTraj, &totals, opts->dynamicSchedule);
-        offset += counts[r];
-      }
+      /* x faces, then y, then z, each region after the rows of the one before. */
+      real_T *rows = A.traj->data;
+      xFaceTrajectoryParfor(ctx, counts[0], seedBase, &geo, &tin, rows, nTraj, &totals,
+                            opts->dynamicSchedule);
+      yFaceTrajectoryParfor(ctx, counts[1], seedBase + dom.Nx, &geo, &tin, rows + counts[0],
+                            nTraj, &totals, opts->dynamicSchedule);
+      zFaceTrajectoryParfor(ctx, counts[2], (seedBase + dom.Nx) + dom.Ny, &geo, &tin,
+                            rows + counts[0] + counts[1], nTraj, &totals,
+                            opts->dynamicSchedule);
     }
 
     /* 11. The orientation's result row. */

@@ -11,6 +11,7 @@
 #include "emlrt.h"
 #include "emxtypes.h"
 #include "domain.h"
+#include "integrators.h"
 
 /* The 31 inputs in host order. */
 typedef struct orbitsweep_Inputs {
@@ -70,7 +71,7 @@ typedef struct orbitsweep_Diagnostics {
   real_T lastSeedBase;
   real_T lastChargeFactor;
   int32_T lastNSites;
-  int32_T lastIntegrator; /* 2 octopole gas, 1 all-charged ion, 0 general */
+  orbitsweep_Integrator lastIntegrator;
 } orbitsweep_Diagnostics;
 
 /* Whether the regions hand out trajectories on demand by default. */

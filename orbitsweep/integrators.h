@@ -45,16 +45,96 @@ typedef struct orbitsweep_TrajectoryOutcome {
   real_T dtMax;
 } orbitsweep_TrajectoryOutcome;
 
-/* Arrays are column-major doubles: siteXYZ is nSites x 3 (leading dimension
- * nSites), atomXYZ is nAtoms x 3 (leading dimension nAtoms), in metres.
- * nSites and highQFlag are passed as doubles (nSites truncated to an integer,
- * highQFlag compared with 1.0); nAtoms and nHighQ are the lengths of the atom
- * arrays and of highQList. entry is in angstrom, dir a unit vector.
- * outcome may be NULL. */
+/* Which integrator a trajectory runs (the loop bodies choose by the charge layout
+ * and the gas model). */
+typedef enum orbitsweep_Integrator {
+  ORBITSWEEP_INTEGRATOR_GENERAL = 0,     /* any layout: Lennard-Jones over the atoms */
+  ORBITSWEEP_INTEGRATOR_ALL_CHARGED = 1, /* every atom a site: both terms over the sites */
+  ORBITSWEEP_INTEGRATOR_THREE_SITE = 2   /* three-site gas molecule */
+} orbitsweep_Integrator;
 
-/* Ion whose atoms all carry charges (sites are the atoms, nSites >= 3): the
- * Lennard-Jones term and the nearest distance are taken over the sites, so c6
- * and c12 have nSites entries in site order. */
+/* The ion and the gas as the integrators read them: built once per region and
+ * shared read-only by every trajectory of it. Arrays are column-major doubles:
+ * siteXYZ is nSites x 3, atomXYZ nAtoms x 3, in metres; the columns of ones are
+ * the multipliers of the position in the offsets.
+ * - general: sites (siteXYZ, siteQ, siteQ2, onesSites) for the induced-dipole term,
+ *   atoms (atomXYZ, onesAtoms, c6, c12) for Lennard-Jones; one site selects the
+ *   closed form with siteQ2;
+ * - all-charged: the sites are the atoms (nSites >= 3), c6 and c12 in site order;
+ *   atom fields are not read;
+ * - three-site: the atoms are the sites (siteQ, c6, c12, ljAttractionEnergy,
+ *   scaledCharges and scaledChargesRow have nAtoms entries in atom order); site
+ *   fields other than siteQ are not read. */
+typedef struct orbitsweep_KernelInputs {
+  int32_T nSites;
+  const real_T *siteXYZ;
+  const real_T *siteQ;
+  const real_T *siteQ2;
+  const real_T *onesSites;
+  int32_T nAtoms;
+  const real_T *atomXYZ;
+  const real_T *onesAtoms;
+  const real_T *c6;  /* coefficient of the r^-8 force term, per unit mass */
+  const real_T *c12; /* of the r^-14 term */
+  const real_T *ljAttractionEnergy; /* c6 / 6 (three-site) */
+  real_T chargeFactor;              /* three-site: charge of the molecule's sites per unit mass */
+  const real_T *scaledCharges;      /* three-site: chargeFactor * siteQ */
+  const real_T *scaledChargesRow;   /* the same values as a row */
+  boolean_T refineNearCharges;      /* shorten the step near the listed sites */
+  const real_T *highQList;          /* 1-based site numbers, as doubles */
+  int32_T nHighQ;
+  const real_T *domainBounds; /* 6: x min, x max, y min, y max, z min, z max (m) */
+  real_T dt0;                 /* first time step (s) */
+  real_T deltatenhance;       /* divisor of the adaptive step */
+  real_T Force_const;         /* induced-dipole factor */
+  real_T m_gas;
+  real_T v_c;   /* speed scale of the time step */
+  real_T v_c_t; /* speed unit of the reduced speed */
+} orbitsweep_KernelInputs;
+
+/* One trajectory: from `entry` (angstrom) along the unit vector `dir` with the
+ * speed at infinity L v_c_t; writes the momentum transfer to result and, when
+ * outcome is not NULL, what happened. */
+void orbitsweep_generalTrajectory(const orbitsweep_KernelInputs *in, const real_T entry[3],
+                                  const real_T dir[3], real_T L, real_T result[3],
+                                  const orbitsweep_KernelScratch *scratch,
+                                  orbitsweep_TrajectoryOutcome *outcome);
+void orbitsweep_allChargedTrajectory(const orbitsweep_KernelInputs *in, const real_T entry[3],
+                                     const real_T dir[3], real_T L, real_T result[3],
+                                     const orbitsweep_KernelScratch *scratch,
+                                     orbitsweep_TrajectoryOutcome *outcome);
+void orbitsweep_threeSiteTrajectory(const orbitsweep_KernelInputs *in, const real_T entry[3],
+                                    const real_T dir[3], real_T L, real_T result[3],
+                                    const orbitsweep_KernelScratch *scratch,
+                                    orbitsweep_TrajectoryOutcome *outcome);
+
+static inline void orbitsweep_trajectory(orbitsweep_Integrator kind,
+                                         const orbitsweep_KernelInputs *in,
+                                         const real_T entry[3], const real_T dir[3], real_T L,
+                                         real_T result[3],
+                                         const orbitsweep_KernelScratch *scratch,
+                                         orbitsweep_TrajectoryOutcome *outcome)
+{
+  switch (kind) {
+  case ORBITSWEEP_INTEGRATOR_THREE_SITE:
+    orbitsweep_threeSiteTrajectory(in, entry, dir, L, result, scratch, outcome);
+    break;
+  case ORBITSWEEP_INTEGRATOR_ALL_CHARGED:
+    orbitsweep_allChargedTrajectory(in, entry, dir, L, result, scratch, outcome);
+    break;
+  default:
+    orbitsweep_generalTrajectory(in, entry, dir, L, result, scratch, outcome);
+    break;
+  }
+}
+
+/* The integrators under their own names and with their own argument lists, for
+ * callers that hold the inputs one by one. nSites and highQFlag are passed as
+ * doubles (nSites truncated to an integer, highQFlag compared with 1.0); nAtoms
+ * and nHighQ are the lengths of the atom arrays and of highQList. outcome may be
+ * NULL. */
+
+/* Ion whose atoms all carry charges (sites are the atoms, nSites >= 3). */
 void mompolsimpGUIFreeLJparforpc(real_T nSites, real_T deltatenhance,
                                  const real_T domainBounds[6], real_T Force_const,
                                  const real_T *siteQ, real_T dt0, const real_T *siteXYZ,
@@ -65,8 +145,7 @@ void mompolsimpGUIFreeLJparforpc(real_T nSites, real_T deltatenhance,
                                  real_T result[3], const orbitsweep_KernelScratch *scratch,
                                  orbitsweep_TrajectoryOutcome *outcome);
 
-/* Every other layout: the Lennard-Jones term over the nAtoms atoms, the
- * induced-dipole term over the sites (closed form with siteQ2 for one site). */
+/* Every other layout. */
 void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T nSites,
                                real_T deltatenhance, const real_T domainBounds[6],
                                real_T Force_const, const real_T *siteQ, const real_T *siteQ2,
@@ -78,9 +157,7 @@ void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T n
                                const orbitsweep_KernelScratch *scratch,
                                orbitsweep_TrajectoryOutcome *outcome);
 
-/* Three-site linear gas molecule (qpol = 1): the charge sites are the nAtoms
- * atoms themselves, so siteQ, c6, c12, ljAttractionEnergy and both forms of
- * scaledCharges hold nAtoms entries in atom order. */
+/* Three-site linear gas molecule (qpol = 1). */
 void mompolsimpGUIFreeLJparforoctopole(const real_T *onesAtoms, int32_T nAtoms,
                                        real_T deltatenhance, const real_T domainBounds[6],
                                        real_T Force_const, const real_T *siteQ, real_T dt0,

@@ -2,20 +2,11 @@
  * field of the atoms and the induced-dipole field of the charge sites, for the
  * all-charged layout and for every other one. Called by the trajectory loop
  * bodies on every thread at once: arithmetic only, no host call, no allocation. */
-#include <math.h>
+#include "trajectory.h"
 
-#include "convert.h"
-#include "integrators.h"
-#include "mathutil.h"
-#include "numerics.h"
+using namespace orbitsweep_kernel;
 
 namespace {
-
-const real_T kAngstrom = 1e-10;            /* m per angstrom */
-const real_T kPerSquareAngstrom = 1e20;    /* m^-2 to angstrom^-2 */
-const real_T kNearSquared = 22.09;         /* (4.7 angstrom)^2: refinement radius */
-const real_T kDtFloor = 1e-16;             /* s */
-const real_T kDtCeil = 2e-13;              /* s */
 
 /* Where the induced-dipole term and the Lennard-Jones term are taken. */
 enum Form {
@@ -42,7 +33,6 @@ SiteScratch carve(real_T *data, int32_T n)
 
 /* Read-only description of the ion the particle moves through. */
 struct Field {
-  real_T nSitesD;        /* as handed over: compared with 1.0 */
   int32_T nSites;
   const real_T *siteXYZ; /* nSites x 3 */
   const real_T *onesSites;
@@ -210,207 +200,79 @@ inline void accelerate(const Field &f, const real_T p[3], const SiteScratch &s, 
   a[2] = ind[2] + LJ[2];
 }
 
-/* Strict comparisons: a point on a face is inside, and a NaN coordinate never
- * counts as outside. */
-inline bool outsideBox(const real_T p[3], const real_T b[6])
-{
-  return p[0] > b[1] || b[0] > p[0] || p[1] > b[3] || b[2] > p[1] || p[2] > b[5] ||
-         b[4] > p[2];
-}
+/* The point particle's force model for the trajectory skeleton. */
+template <Form F> class PointModel {
+public:
+  static constexpr real_T kDtCeil = 2e-13; /* s */
+  static constexpr bool kResultFromFinalVelocity = false;
 
-/* Shortens the step near strongly charged sites: each listed site closer than
- * 4.7 angstrom multiplies it by 2 / q^2. Offsets are those of the last
- * evaluation. An index outside 1 ... nSites is passed over rather than read. */
-inline real_T refineNearCharges(const Field &f, const SiteScratch &s, const real_T *list,
-                                int32_T nList, real_T dtp)
-{
-  if (f.nSitesD == 1.0) {
-    real_T rho = (s.rx[0] * s.rx[0] + s.ry[0] * s.ry[0]) + s.rz[0] * s.rz[0];
-    if (rho * kPerSquareAngstrom < kNearSquared) {
-      dtp = (dtp / (f.siteQ[0] * f.siteQ[0])) * 2.0;
-    }
-    return dtp;
-  }
-  for (int32_T i = 0; i < nList; i++) {
-    int32_T k = support_truncToInt32(list[i]) - 1;
-    if (k < 0 || k >= f.nSites) {
-      continue;
-    }
-    real_T rho = (s.rx[k] * s.rx[k] + s.ry[k] * s.ry[k]) + s.rz[k] * s.rz[k];
-    if (rho * kPerSquareAngstrom < kNearSquared) {
-      dtp = (dtp / (f.siteQ[k] * f.siteQ[k])) * 2.0;
-    }
-  }
-  return dtp;
-}
-
-void writeOutcome(orbitsweep_TrajectoryOutcome *o, int32_T steps, bool left, real_T dtMin,
-                  real_T dtMax)
-{
-  if (o != nullptr) {
-    o->steps = steps;
-    o->left = left;
-    o->capped = steps == ORBITSWEEP_STEP_CAP;
-    o->dtMin = dtMin;
-    o->dtMax = dtMax;
-  }
-}
-
-/* A scratch block too short for the ion: the trajectory is not run, and its NaN
- * result shows up in the orientation's results instead of a stray write. */
-void refuseShortScratch(real_T result[3], orbitsweep_TrajectoryOutcome *o)
-{
-  result[0] = NAN;
-  result[1] = NAN;
-  result[2] = NAN;
-  writeOutcome(o, 0, false, NAN, NAN);
-}
-
-/* The speed at infinity when the exit kinetic energy is below the induced-dipole
- * energy (the square root is NaN): the least-squares scalar that maps vn onto
- * L v_c_t |vn| d. That scalar is L v_c_t (d . vn) / |vn|, negative for a
- * particle that comes back the way it came, and a negative speed would turn the
- * outgoing velocity round; its magnitude is the speed. */
-real_T fallbackSpeed(real_T L, const real_T d[3], real_T v_c_t, const real_T vn[3])
-{
-  real_T speed = norm(vn);
-  real_T target[3];
-  for (int j = 0; j < 3; j++) {
-    target[j] = ((L * d[j]) * v_c_t) * speed;
-  }
-  return muDoubleScalarAbs(mrdivide(target, vn));
-}
-
-template <Form F>
-void integrate(const Field &f, real_T deltatenhance, const real_T domainBounds[6],
-               real_T dt0, real_T L, real_T m_gas, real_T v_c, const real_T entry[3],
-               const real_T d[3], real_T v_c_t, real_T highQFlag, const real_T *highQList,
-               int32_T nHighQ, real_T result[3], const SiteScratch &s,
-               orbitsweep_TrajectoryOutcome *outcome)
-{
-  real_T p[3], v[3], vh[3], vn[3], a[3], E[3];
-  real_T m = NAN;
-  for (int j = 0; j < 3; j++) {
-    p[j] = entry[j] * kAngstrom;
-  }
-  const real_T base = (kAngstrom / v_c) * kPerSquareAngstrom;
-  const real_T stepPerArea = base / deltatenhance;
-
-  /* Start faster than L v_c_t by the induced-dipole energy at the entry point, so
-   * that the speed at infinity is L v_c_t. */
+  PointModel(const Field &f, const SiteScratch &s, const orbitsweep_KernelInputs &in)
+      : f_(f), s_(s), list_(in.highQList), nList_(in.nHighQ)
   {
-    real_T ind[3], LJ[3];
-    siteTerms<false>(f, p, s, E, ind, LJ, &m);
-    real_T E2 = (E[0] * E[0] + E[1] * E[1]) + E[2] * E[2];
-    real_T Lv = L * v_c_t;
-    real_T sigma = muDoubleScalarSqrt((f.halfF * E2) / (Lv * Lv) + 1.0);
-    for (int j = 0; j < 3; j++) {
-      v[j] = (v_c_t * d[j]) * (L * sigma);
+  }
+  real_T stepBase(real_T v_c) const { return (kAngstrom / v_c) * kPerSquareAngstrom; }
+  real_T dipoleFactor() const { return f_.halfF; }
+  /* Always the general site terms, also for one site. */
+  real_T entryField2(const real_T p[3])
+  {
+    real_T ind[3], LJ[3], m;
+    siteTerms<false>(f_, p, s_, E_, ind, LJ, &m);
+    return (E_[0] * E_[0] + E_[1] * E_[1]) + E_[2] * E_[2];
+  }
+  real_T accelerate(const real_T p[3], real_T a[3])
+  {
+    real_T m = NAN;
+    ::accelerate<F>(f_, p, s_, a, E_, &m);
+    return m;
+  }
+  /* With one site that site is tested, whatever the list holds. */
+  real_T refine(real_T dtp) const
+  {
+    if (f_.nSites == 1) {
+      return refineByList(s_.rx, s_.ry, s_.rz, f_.siteQ, 1, kFirstSite, 1, dtp);
     }
-    if (F == kGeneral) {
-      atomTerms(f, p, LJ, &m);
-      for (int j = 0; j < 3; j++) {
-        a[j] = ind[j] + LJ[j];
-      }
-    } else {
-      accelerate<F>(f, p, s, a, E, &m);
+    return refineByList(s_.rx, s_.ry, s_.rz, f_.siteQ, f_.nSites, list_, nList_, dtp);
+  }
+  void exitField(real_T E[3]) const
+  {
+    if (F == kSingleSite) {
+      /* The closed form carries no field; form E = w_1 r_1 at the exit. */
+      real_T rho = (s_.rx[0] * s_.rx[0] + s_.ry[0] * s_.ry[0]) + s_.rz[0] * s_.rz[0];
+      real_T inv = 1.0 / rho;
+      real_T w = (inv * muDoubleScalarSqrt(inv)) * f_.siteQ[0];
+      E[0] = s_.rx[0] * w;
+      E[1] = s_.ry[0] * w;
+      E[2] = s_.rz[0] * w;
+      return;
     }
+    /* The general forms' field of the last evaluation, at this p. */
+    E[0] = E_[0];
+    E[1] = E_[1];
+    E[2] = E_[2];
   }
 
-  real_T dt = dt0;
-  real_T dtMin = dt0, dtMax = dt0;
-  int32_T k = 0;
-  bool left = false;
-  while (k < ORBITSWEEP_STEP_CAP) {
-    k++;
-    if (dt < dtMin) {
-      dtMin = dt;
-    }
-    if (dt > dtMax) {
-      dtMax = dt;
-    }
-    for (int j = 0; j < 3; j++) {
-      vh[j] = (a[j] * dt) * 0.5 + v[j];
-      p[j] = p[j] + vh[j] * dt;
-    }
-    accelerate<F>(f, p, s, a, E, &m);
-    for (int j = 0; j < 3; j++) {
-      vn[j] = vh[j] + (a[j] * dt) * 0.5;
-    }
-    real_T dtp = stepPerArea * m;
-    if (highQFlag == 1.0) {
-      dtp = refineNearCharges(f, s, highQList, nHighQ, dtp);
-    }
-    if (outsideBox(p, domainBounds)) {
-      left = true; /* v stays the velocity at the start of this step */
-      break;
-    }
-    v[0] = vn[0];
-    v[1] = vn[1];
-    v[2] = vn[2];
-    /* The NaN-skipping max: a NaN step length falls back to the floor. */
-    dt = muDoubleScalarMin(kDtCeil, muDoubleScalarMax(kDtFloor, dtp));
-  }
-  writeOutcome(outcome, k, left, dtMin, dtMax);
-
-  result[0] = 0.0;
-  result[1] = 0.0;
-  result[2] = 0.0;
-  if (!left || k == ORBITSWEEP_STEP_CAP) {
-    return;
-  }
-  if (F == kSingleSite) {
-    /* The closed form carries no field; form E = w_1 r_1 at the exit. */
-    real_T rho = (s.rx[0] * s.rx[0] + s.ry[0] * s.ry[0]) + s.rz[0] * s.rz[0];
-    real_T inv = 1.0 / rho;
-    real_T w = (inv * muDoubleScalarSqrt(inv)) * f.siteQ[0];
-    E[0] = s.rx[0] * w;
-    E[1] = s.ry[0] * w;
-    E[2] = s.rz[0] * w;
-  }
-  /* E of the general forms is the one of the last evaluation, at this p. */
-  real_T speed = muDoubleScalarSqrt(((vn[0] * vn[0] + vn[1] * vn[1]) + vn[2] * vn[2]) -
-                                    f.halfF * ((E[0] * E[0] + E[1] * E[1]) + E[2] * E[2]));
-  if (muDoubleScalarIsNaN(speed)) {
-    speed = fallbackSpeed(L, d, v_c_t, vn);
-  }
-  const real_T sx = muDoubleScalarSign(d[0]);
-  if (speed > 5.0 * v_c_t) {
-    /* Implausibly fast: keep the direction of the last full velocity, reset the
-     * speed to the incoming one. */
-    real_T nv = norm(v);
-    for (int j = 0; j < 3; j++) {
-      result[j] = ((((v[j] * (L * v_c_t)) / nv) - (L * d[j]) * v_c_t) * (-m_gas)) * sx;
-    }
-  } else {
-    real_T nvn = norm(vn);
-    for (int j = 0; j < 3; j++) {
-      result[j] = ((((vn[j] * speed) / nvn) - (L * d[j]) * v_c_t) * (-m_gas)) * sx;
-    }
-  }
-}
-
-int32_T countOf(real_T n)
-{
-  int32_T c = support_truncToInt32(n);
-  return c < 0 ? 0 : c;
-}
+private:
+  static constexpr real_T kFirstSite[1] = {1.0};
+  const Field &f_;
+  SiteScratch s_;
+  const real_T *list_;
+  int32_T nList_;
+  real_T E_[3] = {0.0, 0.0, 0.0};
+};
 
 bool scratchFits(const orbitsweep_KernelScratch *scratch, int32_T nSites)
 {
-  return scratch != nullptr && scratch->data != nullptr &&
-         scratch->length >= (size_t)5 * (size_t)nSites;
+  return scratchHolds(scratch, (size_t)5 * (size_t)nSites);
 }
 
 /* The field of the charge sites and of the Lennard-Jones centres (the atoms, or
  * the sites again when every atom is charged). */
-Field makeField(real_T nSites, const real_T *siteXYZ, const real_T *onesSites,
+Field makeField(int32_T nSites, const real_T *siteXYZ, const real_T *onesSites,
                 const real_T *siteQ, const real_T *siteQ2, real_T Force_const, int32_T nLJ,
                 const real_T *ljXYZ, const real_T *onesLJ, const real_T *c6, const real_T *c12)
 {
   Field f;
-  f.nSitesD = nSites;
-  f.nSites = countOf(nSites);
+  f.nSites = nSites > 0 ? nSites : 0;
   f.siteXYZ = siteXYZ;
   f.onesSites = onesSites;
   f.siteQ = siteQ;
@@ -423,6 +285,19 @@ Field makeField(real_T nSites, const real_T *siteXYZ, const real_T *onesSites,
   f.c6 = c6;
   f.c12 = c12;
   return f;
+}
+
+template <Form F>
+void run(const Field &f, const orbitsweep_KernelInputs *in, const real_T entry[3],
+         const real_T dir[3], real_T L, real_T result[3],
+         const orbitsweep_KernelScratch *scratch, orbitsweep_TrajectoryOutcome *outcome)
+{
+  if (!scratchFits(scratch, f.nSites)) {
+    refuseShortScratch(result, outcome);
+    return;
+  }
+  PointModel<F> model(f, carve(scratch->data, f.nSites), *in);
+  runTrajectory(model, *in, entry, dir, L, result, outcome);
 }
 
 } // namespace
@@ -440,6 +315,30 @@ size_t orbitsweep_scratchLength(int32_T nSites, int32_T nAtoms)
   return (size_t)6 * (size_t)n;
 }
 
+void orbitsweep_generalTrajectory(const orbitsweep_KernelInputs *in, const real_T entry[3],
+                                  const real_T dir[3], real_T L, real_T result[3],
+                                  const orbitsweep_KernelScratch *scratch,
+                                  orbitsweep_TrajectoryOutcome *outcome)
+{
+  Field f = makeField(in->nSites, in->siteXYZ, in->onesSites, in->siteQ, in->siteQ2,
+                      in->Force_const, in->nAtoms, in->atomXYZ, in->onesAtoms, in->c6, in->c12);
+  if (in->nSites == 1) {
+    run<kSingleSite>(f, in, entry, dir, L, result, scratch, outcome);
+  } else {
+    run<kGeneral>(f, in, entry, dir, L, result, scratch, outcome);
+  }
+}
+
+void orbitsweep_allChargedTrajectory(const orbitsweep_KernelInputs *in, const real_T entry[3],
+                                     const real_T dir[3], real_T L, real_T result[3],
+                                     const orbitsweep_KernelScratch *scratch,
+                                     orbitsweep_TrajectoryOutcome *outcome)
+{
+  Field f = makeField(in->nSites, in->siteXYZ, in->onesSites, in->siteQ, nullptr,
+                      in->Force_const, in->nSites, in->siteXYZ, in->onesSites, in->c6, in->c12);
+  run<kAllCharged>(f, in, entry, dir, L, result, scratch, outcome);
+}
+
 void mompolsimpGUIFreeLJparforpc(real_T nSites, real_T deltatenhance,
                                  const real_T domainBounds[6], real_T Force_const,
                                  const real_T *siteQ, real_T dt0, const real_T *siteXYZ,
@@ -450,15 +349,24 @@ void mompolsimpGUIFreeLJparforpc(real_T nSites, real_T deltatenhance,
                                  real_T result[3], const orbitsweep_KernelScratch *scratch,
                                  orbitsweep_TrajectoryOutcome *outcome)
 {
-  Field f = makeField(nSites, siteXYZ, onesSites, siteQ, nullptr, Force_const, countOf(nSites),
-                      siteXYZ, onesSites, c6, c12);
-  if (!scratchFits(scratch, f.nSites)) {
-    refuseShortScratch(result, outcome);
-    return;
-  }
-  integrate<kAllCharged>(f, deltatenhance, domainBounds, dt0, L, m_gas, v_c, entry, dir,
-                         v_c_t, highQFlag, highQList, nHighQ, result,
-                         carve(scratch->data, f.nSites), outcome);
+  orbitsweep_KernelInputs in = {};
+  in.nSites = countOf(nSites);
+  in.siteXYZ = siteXYZ;
+  in.siteQ = siteQ;
+  in.onesSites = onesSites;
+  in.c6 = c6;
+  in.c12 = c12;
+  in.refineNearCharges = highQFlag == 1.0;
+  in.highQList = highQList;
+  in.nHighQ = nHighQ;
+  in.domainBounds = domainBounds;
+  in.dt0 = dt0;
+  in.deltatenhance = deltatenhance;
+  in.Force_const = Force_const;
+  in.m_gas = m_gas;
+  in.v_c = v_c;
+  in.v_c_t = v_c_t;
+  orbitsweep_allChargedTrajectory(&in, entry, dir, L, result, scratch, outcome);
 }
 
 void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T nSites,
@@ -472,20 +380,28 @@ void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T n
                                const orbitsweep_KernelScratch *scratch,
                                orbitsweep_TrajectoryOutcome *outcome)
 {
-  Field f = makeField(nSites, siteXYZ, onesSites, siteQ, siteQ2, Force_const, nAtoms, atomXYZ,
-                      onesAtoms, c6, c12);
-  if (!scratchFits(scratch, f.nSites)) {
-    refuseShortScratch(result, outcome);
-    return;
-  }
-  SiteScratch s = carve(scratch->data, f.nSites);
-  if (nSites == 1.0) {
-    integrate<kSingleSite>(f, deltatenhance, domainBounds, dt0, L, m_gas, v_c, entry, dir,
-                           v_c_t, highQFlag, highQList, nHighQ, result, s, outcome);
-  } else {
-    integrate<kGeneral>(f, deltatenhance, domainBounds, dt0, L, m_gas, v_c, entry, dir,
-                        v_c_t, highQFlag, highQList, nHighQ, result, s, outcome);
-  }
+  orbitsweep_KernelInputs in = {};
+  in.nSites = countOf(nSites);
+  in.siteXYZ = siteXYZ;
+  in.siteQ = siteQ;
+  in.siteQ2 = siteQ2;
+  in.onesSites = onesSites;
+  in.nAtoms = nAtoms;
+  in.atomXYZ = atomXYZ;
+  in.onesAtoms = onesAtoms;
+  in.c6 = c6;
+  in.c12 = c12;
+  in.refineNearCharges = highQFlag == 1.0;
+  in.highQList = highQList;
+  in.nHighQ = nHighQ;
+  in.domainBounds = domainBounds;
+  in.dt0 = dt0;
+  in.deltatenhance = deltatenhance;
+  in.Force_const = Force_const;
+  in.m_gas = m_gas;
+  in.v_c = v_c;
+  in.v_c_t = v_c_t;
+  orbitsweep_generalTrajectory(&in, entry, dir, L, result, scratch, outcome);
 }
 
 void orbitsweep_pointAcceleration(const real_T p[3], real_T nSites, const real_T *siteXYZ,
@@ -496,8 +412,8 @@ void orbitsweep_pointAcceleration(const real_T p[3], real_T nSites, const real_T
                                   const orbitsweep_KernelScratch *scratch, real_T a[3],
                                   real_T E[3], real_T *m)
 {
-  Field f = makeField(nSites, siteXYZ, onesSites, siteQ, siteQ2, Force_const, nLJ, ljXYZ, onesLJ,
-                      c6, c12);
+  Field f = makeField(countOf(nSites), siteXYZ, onesSites, siteQ, siteQ2, Force_const, nLJ,
+                      ljXYZ, onesLJ, c6, c12);
   if (!scratchFits(scratch, f.nSites)) {
     for (int j = 0; j < 3; j++) {
       a[j] = NAN;

@@ -2,20 +2,12 @@
  * end sites) moved by the Boltzmann-weighted mean of its x, y and z orientation
  * forces through the charged atoms of the ion. Called by the trajectory loop
  * bodies on every thread at once: arithmetic only, no host call, no allocation. */
-#include <math.h>
+#include "trajectory.h"
 
-#include "convert.h"
-#include "integrators.h"
-#include "mathutil.h"
-#include "numerics.h"
+using namespace orbitsweep_kernel;
 
 namespace {
 
-const real_T kAngstrom = 1e-10;         /* m per angstrom */
-const real_T kPerSquareAngstrom = 1e20; /* m^-2 to angstrom^-2 */
-const real_T kNearSquared = 22.09;      /* (4.7 angstrom)^2: refinement radius */
-const real_T kDtFloor = 1e-16;          /* s */
-const real_T kDtCeil = 4e-13;           /* s */
 const real_T kEndSite = 5.4879999999999996e-11; /* m: centre to end site, the double nearest 5.488e-11 */
 const real_T kThermalEnergy = 2.622e-21;        /* J: fixed kT of the orientation weights */
 const real_T kTwelfth = 0.08333333333333333;    /* the double nearest 1/12, used as a factor */
@@ -217,55 +209,92 @@ inline void accelerate(const Ion &ion, const real_T p[3], const CentreScratch &s
   weightedAcceleration(A, e, a);
 }
 
-inline bool outsideBox(const real_T p[3], const real_T b[6])
+void setupIon(Ion *ion, const orbitsweep_KernelInputs &in)
 {
-  /* Strict: a point on a face is inside; a NaN coordinate never is outside. */
-  return p[0] > b[1] || b[0] > p[0] || p[1] > b[3] || b[2] > p[1] || p[2] > b[5] ||
-         b[4] > p[2];
-}
-
-void fillOutcome(orbitsweep_TrajectoryOutcome *o, int32_T steps, bool left, real_T dtMin,
-                 real_T dtMax)
-{
-  if (o != nullptr) {
-    o->steps = steps;
-    o->left = left;
-    o->capped = steps == ORBITSWEEP_STEP_CAP;
-    o->dtMin = dtMin;
-    o->dtMax = dtMax;
-  }
-}
-
-void setupIon(Ion *ion, int32_T nAtoms, const real_T *onesAtoms, const real_T *atomXYZ,
-              const real_T *siteQ, const real_T *c6, const real_T *c12,
-              const real_T *ljAttractionEnergy, real_T chargeFactor,
-              const real_T *scaledCharges, const real_T *scaledChargesRow, real_T Force_const,
-              real_T m_gas)
-{
-  ion->n = nAtoms > 0 ? nAtoms : 0;
-  ion->onesAtoms = onesAtoms;
-  ion->atomXYZ = atomXYZ;
-  ion->siteQ = siteQ;
-  ion->c6 = c6;
-  ion->c12 = c12;
-  ion->ljAttractionEnergy = ljAttractionEnergy;
-  ion->scaledCharges = scaledCharges;
-  ion->scaledChargesRow = scaledChargesRow;
-  ion->F2 = Force_const * 0.5;
+  ion->n = in.nAtoms > 0 ? in.nAtoms : 0;
+  ion->onesAtoms = in.onesAtoms;
+  ion->atomXYZ = in.atomXYZ;
+  ion->siteQ = in.siteQ;
+  ion->c6 = in.c6;
+  ion->c12 = in.c12;
+  ion->ljAttractionEnergy = in.ljAttractionEnergy;
+  ion->scaledCharges = in.scaledCharges;
+  ion->scaledChargesRow = in.scaledChargesRow;
+  ion->F2 = in.Force_const * 0.5;
   ion->F4 = ion->F2 * 0.5;
-  ion->twoQ = chargeFactor * 2.0;
-  ion->m_gas = m_gas;
+  ion->twoQ = in.chargeFactor * 2.0;
+  ion->m_gas = in.m_gas;
 }
 
 bool scratchFits(const orbitsweep_KernelScratch *scratch, int32_T n)
 {
-  return scratch != nullptr && scratch->data != nullptr &&
-         scratch->length >= (size_t)6 * (size_t)n;
+  return scratchHolds(scratch, (size_t)6 * (size_t)n);
 }
+
+/* The three-site molecule's force model for the trajectory skeleton. */
+class MoleculeModel {
+public:
+  static constexpr real_T kDtCeil = 4e-13; /* s */
+  static constexpr bool kResultFromFinalVelocity = true;
+
+  MoleculeModel(const Ion &ion, const CentreScratch &s, const orbitsweep_KernelInputs &in)
+      : ion_(ion), s_(s), list_(in.highQList), nList_(in.nHighQ),
+        dipole_((in.Force_const * 2.0) / 4.0)
+  {
+  }
+  real_T stepBase(real_T v_c) const { return ((1.0 / v_c) * kAngstrom) * kPerSquareAngstrom; }
+  real_T dipoleFactor() const { return dipole_; }
+  real_T entryField2(const real_T p[3])
+  {
+    centreTerms(ion_, p, s_, &c_);
+    return c_.E2;
+  }
+  real_T accelerate(const real_T p[3], real_T a[3])
+  {
+    ::accelerate(ion_, p, s_, &c_, A_, e_, a);
+    return c_.m;
+  }
+  real_T refine(real_T dtp) const
+  {
+    return refineByList(s_.rx, s_.ry, s_.rz, ion_.siteQ, ion_.n, list_, nList_, dtp);
+  }
+  /* The centre's field of the last evaluation, at this p. */
+  void exitField(real_T E[3]) const
+  {
+    E[0] = c_.E[0];
+    E[1] = c_.E[1];
+    E[2] = c_.E[2];
+  }
+
+private:
+  const Ion &ion_;
+  CentreScratch s_;
+  const real_T *list_;
+  int32_T nList_;
+  real_T dipole_;
+  Centre c_;
+  real_T A_[9], e_[3];
+};
+
 
 } // namespace
 
 extern "C" {
+
+void orbitsweep_threeSiteTrajectory(const orbitsweep_KernelInputs *in, const real_T entry[3],
+                                    const real_T dir[3], real_T L, real_T result[3],
+                                    const orbitsweep_KernelScratch *scratch,
+                                    orbitsweep_TrajectoryOutcome *outcome)
+{
+  Ion ion;
+  setupIon(&ion, *in);
+  if (!scratchFits(scratch, ion.n)) {
+    refuseShortScratch(result, outcome);
+    return;
+  }
+  MoleculeModel model(ion, carve(scratch->data, ion.n), *in);
+  runTrajectory(model, *in, entry, dir, L, result, outcome);
+}
 
 void mompolsimpGUIFreeLJparforoctopole(const real_T *onesAtoms, int32_T nAtoms,
                                        real_T deltatenhance, const real_T domainBounds[6],
@@ -281,122 +310,28 @@ void mompolsimpGUIFreeLJparforoctopole(const real_T *onesAtoms, int32_T nAtoms,
                                        const orbitsweep_KernelScratch *scratch,
                                        orbitsweep_TrajectoryOutcome *outcome)
 {
-  Ion ion;
-  setupIon(&ion, nAtoms, onesAtoms, atomXYZ, siteQ, c6, c12, ljAttractionEnergy,
-           chargeFactor, scaledCharges, scaledChargesRow, Force_const, m_gas);
-  if (!scratchFits(scratch, ion.n)) {
-    /* Not run: the NaN result shows in the orientation's results. */
-    result[0] = NAN;
-    result[1] = NAN;
-    result[2] = NAN;
-    fillOutcome(outcome, 0, false, NAN, NAN);
-    return;
-  }
-  const CentreScratch s = carve(scratch->data, ion.n);
-  const real_T *d = dir;
-
-  real_T p[3], v[3], a[3], A[9], e[3];
-  Centre c;
-  for (int j = 0; j < 3; j++) {
-    p[j] = entry[j] * kAngstrom;
-  }
-  const real_T base = ((1.0 / v_c) * kAngstrom) * kPerSquareAngstrom;
-  const real_T stepPerArea = base / deltatenhance;
-  const real_T dipoleFactor = (Force_const * 2.0) / 4.0;
-
-  /* Start faster than L v_c_t by the induced-dipole energy at the entry point. */
-  centreTerms(ion, p, s, &c);
-  {
-    real_T Lv = L * v_c_t;
-    real_T sigma = muDoubleScalarSqrt((dipoleFactor * c.E2) / (Lv * Lv) + 1.0);
-    for (int j = 0; j < 3; j++) {
-      v[j] = (d[j] * v_c_t) * (L * sigma);
-    }
-  }
-  for (int k = 0; k < 3; k++) {
-    orientationTerms(ion, p, k, s, c, A + 3 * k, e + k);
-  }
-  weightedAcceleration(A, e, a);
-
-  real_T dt = dt0;
-  real_T dtMin = dt0, dtMax = dt0;
-  int32_T n = 0;
-  bool left = false;
-  while (n < ORBITSWEEP_STEP_CAP) {
-    n++;
-    if (dt < dtMin) {
-      dtMin = dt;
-    }
-    if (dt > dtMax) {
-      dtMax = dt;
-    }
-    for (int j = 0; j < 3; j++) {
-      v[j] = v[j] + (a[j] * dt) / 2.0;
-      p[j] = p[j] + v[j] * dt;
-    }
-    accelerate(ion, p, s, &c, A, e, a);
-    for (int j = 0; j < 3; j++) {
-      v[j] = v[j] + (a[j] * dt) / 2.0;
-    }
-    real_T dtp = stepPerArea * c.m;
-    if (highQFlag == 1.0) {
-      /* Each listed atom closer than 4.7 angstrom multiplies the step by 2 / q^2.
-       * An index outside 1 ... N is passed over rather than read. */
-      for (int32_T l = 0; l < nHighQ; l++) {
-        int32_T i = support_truncToInt32(highQList[l]) - 1;
-        if (i < 0 || i >= ion.n) {
-          continue;
-        }
-        real_T rho = (s.rx[i] * s.rx[i] + s.ry[i] * s.ry[i]) + s.rz[i] * s.rz[i];
-        if (rho * kPerSquareAngstrom < kNearSquared) {
-          dtp = (dtp / (siteQ[i] * siteQ[i])) * 2.0;
-        }
-      }
-    }
-    if (outsideBox(p, domainBounds)) {
-      left = true;
-      break;
-    }
-    /* Plain comparisons: a NaN step length stays NaN (and so does the molecule). */
-    if (dtp < kDtFloor) {
-      dtp = kDtFloor;
-    }
-    if (dtp > kDtCeil) {
-      dtp = kDtCeil;
-    }
-    dt = dtp;
-  }
-  fillOutcome(outcome, n, left, dtMin, dtMax);
-
-  result[0] = 0.0;
-  result[1] = 0.0;
-  result[2] = 0.0;
-  if (!left || n == ORBITSWEEP_STEP_CAP) {
-    return;
-  }
-  /* c.E is the field of the last evaluation, at this p. */
-  real_T speed = muDoubleScalarSqrt(((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]) -
-                                    dipoleFactor * ((c.E[0] * c.E[0] + c.E[1] * c.E[1]) +
-                                                    c.E[2] * c.E[2]));
-  const real_T nv = norm(v);
-  if (muDoubleScalarIsNaN(speed)) {
-    /* Kinetic energy below the induced-dipole energy: take the least-squares
-     * scalar mapping v onto L v_c_t |v| d. It is negative for a molecule that
-     * comes back the way it came, and a negative speed would turn the outgoing
-     * velocity round; its magnitude is the speed. */
-    real_T target[3];
-    for (int j = 0; j < 3; j++) {
-      target[j] = ((d[j] * L) * v_c_t) * nv;
-    }
-    speed = muDoubleScalarAbs(mrdivide(target, v));
-  }
-  if (speed > v_c_t * 5.0) {
-    speed = L * v_c_t;
-  }
-  const real_T sx = muDoubleScalarSign(d[0]);
-  for (int j = 0; j < 3; j++) {
-    result[j] = ((((v[j] * speed) / nv) - (L * d[j]) * v_c_t) * (-m_gas)) * sx;
-  }
+  orbitsweep_KernelInputs in = {};
+  in.siteQ = siteQ;
+  in.nAtoms = nAtoms;
+  in.atomXYZ = atomXYZ;
+  in.onesAtoms = onesAtoms;
+  in.c6 = c6;
+  in.c12 = c12;
+  in.ljAttractionEnergy = ljAttractionEnergy;
+  in.chargeFactor = chargeFactor;
+  in.scaledCharges = scaledCharges;
+  in.scaledChargesRow = scaledChargesRow;
+  in.refineNearCharges = highQFlag == 1.0;
+  in.highQList = highQList;
+  in.nHighQ = nHighQ;
+  in.domainBounds = domainBounds;
+  in.dt0 = dt0;
+  in.deltatenhance = deltatenhance;
+  in.Force_const = Force_const;
+  in.m_gas = m_gas;
+  in.v_c = v_c;
+  in.v_c_t = v_c_t;
+  orbitsweep_threeSiteTrajectory(&in, entry, dir, L, result, scratch, outcome);
 }
 
 void orbitsweep_octopoleAcceleration(const real_T p[3], int32_T nAtoms,
@@ -408,9 +343,21 @@ void orbitsweep_octopoleAcceleration(const real_T p[3], int32_T nAtoms,
                                      const orbitsweep_KernelScratch *scratch, real_T A[9],
                                      real_T e[3], real_T a[3], real_T *m)
 {
+  orbitsweep_KernelInputs in = {};
+  in.siteQ = siteQ;
+  in.nAtoms = nAtoms;
+  in.atomXYZ = atomXYZ;
+  in.onesAtoms = onesAtoms;
+  in.c6 = c6;
+  in.c12 = c12;
+  in.ljAttractionEnergy = ljAttractionEnergy;
+  in.chargeFactor = chargeFactor;
+  in.scaledCharges = scaledCharges;
+  in.scaledChargesRow = scaledChargesRow;
+  in.Force_const = Force_const;
+  in.m_gas = m_gas;
   Ion ion;
-  setupIon(&ion, nAtoms, onesAtoms, atomXYZ, siteQ, c6, c12, ljAttractionEnergy,
-           chargeFactor, scaledCharges, scaledChargesRow, Force_const, m_gas);
+  setupIon(&ion, in);
   if (!scratchFits(scratch, ion.n)) {
     for (int j = 0; j < 9; j++) {
       A[j] = NAN;

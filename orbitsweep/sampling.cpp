@@ -131,15 +131,47 @@ void orbitsweep_sampleFace(uint32_T state[SUPPORT_MT_WORDS], int32_T axis, const
   }
 }
 
-int32_T orbitsweep_integratorChoice(real_T qpol, int32_T nSites, real_T Number_atoms)
+orbitsweep_Integrator orbitsweep_integratorChoice(real_T qpol, int32_T nSites,
+                                                  real_T Number_atoms)
 {
   if (qpol == 1.0) {
-    return 2;
+    return ORBITSWEEP_INTEGRATOR_THREE_SITE;
   }
   if (nSites >= 3 && (real_T)nSites == Number_atoms) {
-    return 1;
+    return ORBITSWEEP_INTEGRATOR_ALL_CHARGED;
   }
-  return 0;
+  return ORBITSWEEP_INTEGRATOR_GENERAL;
+}
+
+/* The integrators' record of the region's ion and gas. */
+static orbitsweep_KernelInputs kernelInputsOf(const orbitsweep_TrajectoryInputs *t)
+{
+  orbitsweep_KernelInputs in;
+  in.nSites = t->nSites;
+  in.siteXYZ = t->siteXYZ;
+  in.siteQ = t->siteQ;
+  in.siteQ2 = t->siteQ2;
+  in.onesSites = t->onesSites;
+  in.nAtoms = t->nAtoms;
+  in.atomXYZ = t->atomXYZ;
+  in.onesAtoms = t->onesAtoms;
+  in.c6 = t->c6;
+  in.c12 = t->c12;
+  in.ljAttractionEnergy = t->ljAttractionEnergy;
+  in.chargeFactor = t->chargeFactor;
+  in.scaledCharges = t->scaledCharges;
+  in.scaledChargesRow = t->scaledChargesRow;
+  in.refineNearCharges = t->highQFlag == 1;
+  in.highQList = t->highQList;
+  in.nHighQ = t->nHighQ;
+  in.domainBounds = t->domainBounds;
+  in.dt0 = t->dt0;
+  in.deltatenhance = t->deltatenhance;
+  in.Force_const = t->Force_const;
+  in.m_gas = t->m_gas;
+  in.v_c = t->v_c;
+  in.v_c_t = t->v_c_t;
+  return in;
 }
 
 namespace {
@@ -153,7 +185,8 @@ public:
                real_T *rows, int32_T ld, const orbitsweep_RegionTotals *totals)
       : kind_(kind), seedBase_(seedBase), geo_(geo), tin_(tin), rows_(rows), ld_(ld),
         totals_(totals), choice_(orbitsweep_integratorChoice(tin->qpol, tin->nSites,
-                                                             tin->Number_atoms))
+                                                             tin->Number_atoms)),
+        kernel_(kernelInputsOf(tin))
   {
     scratch_.length = orbitsweep_scratchLength(tin->nSites, tin->nAtoms);
     scratch_.data = (real_T *)emlrtCallocMex(scratch_.length > 0 ? scratch_.length : 1,
@@ -164,7 +197,8 @@ public:
   }
   RegionWorker(RegionWorker &&o) noexcept
       : kind_(o.kind_), seedBase_(o.seedBase_), geo_(o.geo_), tin_(o.tin_), rows_(o.rows_),
-        ld_(o.ld_), totals_(o.totals_), choice_(o.choice_), scratch_(o.scratch_),
+        ld_(o.ld_), totals_(o.totals_), choice_(o.choice_), kernel_(o.kernel_),
+        scratch_(o.scratch_),
         started_(o.started_), capped_(o.capped_), steps_(o.steps_)
   {
     o.scratch_.data = NULL;
@@ -197,27 +231,7 @@ public:
     orbitsweep_TrajectoryOutcome outcome;
     outcome.capped = false;
     outcome.steps = 0;
-    const orbitsweep_TrajectoryInputs *t = tin_;
-    const real_T nSites = (real_T)t->nSites;
-    const real_T highQFlag = (real_T)t->highQFlag;
-    if (choice_ == 2) {
-      mompolsimpGUIFreeLJparforoctopole(
-          t->onesAtoms, t->nAtoms, t->deltatenhance, t->domainBounds, t->Force_const, t->siteQ,
-          t->dt0, s.L, t->m_gas, t->v_c, s.entry, s.dir, t->v_c_t, t->c6, t->atomXYZ, t->c12,
-          highQFlag, t->highQList, t->nHighQ, t->ljAttractionEnergy, t->chargeFactor,
-          t->scaledCharges, t->scaledChargesRow, result, &scratch_, &outcome);
-    } else if (choice_ == 1) {
-      mompolsimpGUIFreeLJparforpc(nSites, t->deltatenhance, t->domainBounds, t->Force_const,
-                                  t->siteQ, t->dt0, t->siteXYZ, s.L, t->m_gas, t->v_c, s.entry,
-                                  s.dir, t->v_c_t, t->c6, t->c12, t->onesSites, highQFlag,
-                                  t->highQList, t->nHighQ, result, &scratch_, &outcome);
-    } else {
-      mompolsimpGUIFreeLJparfor(t->onesAtoms, t->nAtoms, nSites, t->deltatenhance,
-                                t->domainBounds, t->Force_const, t->siteQ, t->siteQ2, t->dt0,
-                                t->siteXYZ, s.L, t->m_gas, t->v_c, s.entry, s.dir, t->v_c_t,
-                                t->c6, t->atomXYZ, t->c12, t->onesSites, highQFlag,
-                                t->highQList, t->nHighQ, result, &scratch_, &outcome);
-    }
+    orbitsweep_trajectory(choice_, &kernel_, s.entry, s.dir, s.L, result, &scratch_, &outcome);
     if (outcome.capped) {
       capped_ = capped_ + 1.0;
     }
@@ -252,7 +266,8 @@ private:
   real_T *rows_;
   int32_T ld_;
   const orbitsweep_RegionTotals *totals_;
-  int32_T choice_;
+  orbitsweep_Integrator choice_;
+  orbitsweep_KernelInputs kernel_;
   orbitsweep_KernelScratch scratch_ = {NULL, 0};
   real_T started_ = 0.0;
   real_T capped_ = 0.0;
@@ -273,4 +288,44 @@ void orbitsweep_runRegion(emlrtCTX ctx, orbitsweep_RegionKind kind, int32_T n, r
   support_forkLoop(ctx, 0, n < 0 ? 0 : n, spec, [&](emlrtCTX tctx) {
     return RegionWorker(tctx, kind, seedBase, geo, tin, trajResults, ld, totals);
   });
+}
+
+void sphereTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                            const orbitsweep_RegionGeometry *geo,
+                            const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                            int32_T ld, const orbitsweep_RegionTotals *totals,
+                            boolean_T dynamicSchedule)
+{
+  orbitsweep_runRegion(ctx, ORBITSWEEP_REGION_SPHERE, n, seedBase, geo, tin, trajResults, ld,
+                       totals, dynamicSchedule);
+}
+
+void xFaceTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                           const orbitsweep_RegionGeometry *geo,
+                           const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                           int32_T ld, const orbitsweep_RegionTotals *totals,
+                           boolean_T dynamicSchedule)
+{
+  orbitsweep_runRegion(ctx, ORBITSWEEP_REGION_XFACES, n, seedBase, geo, tin, trajResults, ld,
+                       totals, dynamicSchedule);
+}
+
+void yFaceTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                           const orbitsweep_RegionGeometry *geo,
+                           const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                           int32_T ld, const orbitsweep_RegionTotals *totals,
+                           boolean_T dynamicSchedule)
+{
+  orbitsweep_runRegion(ctx, ORBITSWEEP_REGION_YFACES, n, seedBase, geo, tin, trajResults, ld,
+                       totals, dynamicSchedule);
+}
+
+void zFaceTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                           const orbitsweep_RegionGeometry *geo,
+                           const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                           int32_T ld, const orbitsweep_RegionTotals *totals,
+                           boolean_T dynamicSchedule)
+{
+  orbitsweep_runRegion(ctx, ORBITSWEEP_REGION_ZFACES, n, seedBase, geo, tin, trajResults, ld,
+                       totals, dynamicSchedule);
 }

@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include "emlrt.h"
+#include "integrators.h"
 #include "random.h"
 
 /* One sampled trajectory start: entry point (ångström), direction, reduced speed. */
@@ -111,7 +112,33 @@ void orbitsweep_runRegion(emlrtCTX ctx, orbitsweep_RegionKind kind, int32_T n, r
                           int32_T ld, const orbitsweep_RegionTotals *totals,
                           boolean_T dynamicSchedule);
 
-/* The integrator a trajectory runs: 2 octopole gas, 1 all-charged ion, 0 general. */
-int32_T orbitsweep_integratorChoice(real_T qpol, int32_T nSites, real_T Number_atoms);
+/* The four region bodies: the sphere, and the pairs of faces normal to x, y and z
+ * (orbitsweep_runRegion with the region's kind). */
+void sphereTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                            const orbitsweep_RegionGeometry *geo,
+                            const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                            int32_T ld, const orbitsweep_RegionTotals *totals,
+                            boolean_T dynamicSchedule);
+void xFaceTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                           const orbitsweep_RegionGeometry *geo,
+                           const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                           int32_T ld, const orbitsweep_RegionTotals *totals,
+                           boolean_T dynamicSchedule);
+void yFaceTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                           const orbitsweep_RegionGeometry *geo,
+                           const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                           int32_T ld, const orbitsweep_RegionTotals *totals,
+                           boolean_T dynamicSchedule);
+void zFaceTrajectoryParfor(emlrtCTX ctx, int32_T n, real_T seedBase,
+                           const orbitsweep_RegionGeometry *geo,
+                           const orbitsweep_TrajectoryInputs *tin, real_T *trajResults,
+                           int32_T ld, const orbitsweep_RegionTotals *totals,
+                           boolean_T dynamicSchedule);
+
+/* The integrator a trajectory runs: the three-site gas when qpol is 1, the
+ * all-charged form when there are at least 3 sites and they are the atoms, the
+ * general form otherwise. */
+orbitsweep_Integrator orbitsweep_integratorChoice(real_T qpol, int32_T nSites,
+                                                  real_T Number_atoms);
 
 #endif

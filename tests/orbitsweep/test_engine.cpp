@@ -16,14 +16,15 @@ TEST(OrbitsweepEngine, integrator_follows_the_charge_layout)
     int charged; // the first `charged` atoms carry 0.2, the rest none
     int atoms;
     double qpol;
-    int nSites, integrator;
+    int nSites;
+    orbitsweep_Integrator integrator;
     const char *why;
   } rows[] = {
-      {0, 5, 0.0, 1, 0, "no charges: one central site"},
-      {3, 5, 0.0, 3, 0, "some atoms charged"},
-      {5, 5, 0.0, 5, 1, "every atom charged"},
-      {2, 2, 0.0, 2, 0, "two atoms, both charged"},
-      {5, 5, 1.0, 5, 2, "three-site gas"},
+      {0, 5, 0.0, 1, ORBITSWEEP_INTEGRATOR_GENERAL, "no charges: one central site"},
+      {3, 5, 0.0, 3, ORBITSWEEP_INTEGRATOR_GENERAL, "some atoms charged"},
+      {5, 5, 0.0, 5, ORBITSWEEP_INTEGRATOR_ALL_CHARGED, "every atom charged"},
+      {2, 2, 0.0, 2, ORBITSWEEP_INTEGRATOR_GENERAL, "two atoms, both charged"},
+      {5, 5, 1.0, 5, ORBITSWEEP_INTEGRATOR_THREE_SITE, "three-site gas"},
   };
   for (const Row &r : rows) {
     Case c = os::smallIon();

@@ -169,17 +169,17 @@ TEST(OrbitsweepIntegratorChoice, by_gas_model_and_charge_layout)
     double qpol;
     int nSites;
     double atoms;
-    int choice;
+    orbitsweep_Integrator choice;
     const char *why;
   } rows[] = {
-      {1.0, 1, 5.0, 2, "three-site gas whatever the layout"},
-      {1.0, 5, 5.0, 2, "three-site gas, all charged"},
-      {0.0, 5, 5.0, 1, "every atom charged"},
-      {0.0, 3, 3.0, 1, "three atoms, all charged"},
-      {0.0, 2, 2.0, 0, "two atoms, all charged: general form"},
-      {0.0, 1, 1.0, 0, "one charged atom"},
-      {0.0, 3, 5.0, 0, "some atoms uncharged"},
-      {NAN, 5, 5.0, 1, "qpol NaN is not 1"},
+      {1.0, 1, 5.0, ORBITSWEEP_INTEGRATOR_THREE_SITE, "three-site gas whatever the layout"},
+      {1.0, 5, 5.0, ORBITSWEEP_INTEGRATOR_THREE_SITE, "three-site gas, all charged"},
+      {0.0, 5, 5.0, ORBITSWEEP_INTEGRATOR_ALL_CHARGED, "every atom charged"},
+      {0.0, 3, 3.0, ORBITSWEEP_INTEGRATOR_ALL_CHARGED, "three atoms, all charged"},
+      {0.0, 2, 2.0, ORBITSWEEP_INTEGRATOR_GENERAL, "two atoms, all charged: general form"},
+      {0.0, 1, 1.0, ORBITSWEEP_INTEGRATOR_GENERAL, "one charged atom"},
+      {0.0, 3, 5.0, ORBITSWEEP_INTEGRATOR_GENERAL, "some atoms uncharged"},
+      {NAN, 5, 5.0, ORBITSWEEP_INTEGRATOR_ALL_CHARGED, "qpol NaN is not 1"},
   };
   for (const Row &r : rows) {
     EXPECT_EQ(orbitsweep_integratorChoice(r.qpol, r.nSites, r.atoms), r.choice) << r.why;

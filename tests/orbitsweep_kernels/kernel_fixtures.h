@@ -111,7 +111,96 @@ inline std::vector<double> scratchFor(size_t nSites, size_t nAtoms)
   return std::vector<double>(orbitsweep_scratchLength((int32_T)nSites, (int32_T)nAtoms));
 }
 
+/* The kernels' input record for a point-particle ion and a shot; the all-charged
+ * form reads the sites only. */
+inline orbitsweep_KernelInputs pointInputs(const PointIon &ion, const Shot &s)
+{
+  orbitsweep_KernelInputs in = {};
+  in.nSites = (int32_T)ion.sites.size();
+  in.siteXYZ = ion.siteXYZ.data();
+  in.siteQ = ion.q.data();
+  in.siteQ2 = ion.siteQ2.data();
+  in.onesSites = ion.onesSites.data();
+  in.nAtoms = (int32_T)ion.atoms.size();
+  in.atomXYZ = ion.atomXYZ.data();
+  in.onesAtoms = ion.onesAtoms.data();
+  in.c6 = ion.c6.data();
+  in.c12 = ion.c12.data();
+  in.refineNearCharges = ion.highQFlag == 1.0;
+  in.highQList = ion.highQList.data();
+  in.nHighQ = (int32_T)ion.highQList.size();
+  in.domainBounds = s.box;
+  in.dt0 = s.dt0;
+  in.deltatenhance = s.deltatenhance;
+  in.Force_const = ion.Force_const;
+  in.m_gas = s.m_gas;
+  in.v_c = s.v_c;
+  in.v_c_t = s.v_c_t;
+  return in;
+}
+
+inline orbitsweep_KernelInputs moleculeInputs(const MoleculeIon &ion, const Shot &s)
+{
+  orbitsweep_KernelInputs in = {};
+  in.siteQ = ion.q.data();
+  in.nAtoms = (int32_T)ion.atoms.size();
+  in.atomXYZ = ion.atomXYZ.data();
+  in.onesAtoms = ion.onesAtoms.data();
+  in.c6 = ion.c6.data();
+  in.c12 = ion.c12.data();
+  in.ljAttractionEnergy = ion.lje.data();
+  in.chargeFactor = ion.chargeFactor;
+  in.scaledCharges = ion.scaled.data();
+  in.scaledChargesRow = ion.scaled.data();
+  in.refineNearCharges = ion.highQFlag == 1.0;
+  in.highQList = ion.highQList.data();
+  in.nHighQ = (int32_T)ion.highQList.size();
+  in.domainBounds = s.box;
+  in.dt0 = s.dt0;
+  in.deltatenhance = s.deltatenhance;
+  in.Force_const = ion.Force_const;
+  in.m_gas = s.m_gas;
+  in.v_c = s.v_c;
+  in.v_c_t = s.v_c_t;
+  return in;
+}
+
 inline Flight runGeneral(const PointIon &ion, const Shot &s)
+{
+  std::vector<double> buf = scratchFor(ion.sites.size(), ion.atoms.size());
+  orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
+  orbitsweep_KernelInputs in = pointInputs(ion, s);
+  Flight r;
+  orbitsweep_trajectory(ORBITSWEEP_INTEGRATOR_GENERAL, &in, s.entry.data(), s.dir.data(), s.L,
+                        r.result, &scratch, &r.outcome);
+  return r;
+}
+
+/* The all-charged form: the sites are the atoms, c6 and c12 per site. */
+inline Flight runAllCharged(const PointIon &ion, const Shot &s)
+{
+  std::vector<double> buf = scratchFor(ion.sites.size(), 0);
+  orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
+  orbitsweep_KernelInputs in = pointInputs(ion, s);
+  Flight r;
+  orbitsweep_trajectory(ORBITSWEEP_INTEGRATOR_ALL_CHARGED, &in, s.entry.data(), s.dir.data(),
+                        s.L, r.result, &scratch, &r.outcome);
+  return r;
+}
+
+inline Flight runMolecule(const MoleculeIon &ion, const Shot &s)
+{
+  std::vector<double> buf = scratchFor(0, ion.atoms.size());
+  orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
+  orbitsweep_KernelInputs in = moleculeInputs(ion, s);
+  Flight r;
+  orbitsweep_trajectory(ORBITSWEEP_INTEGRATOR_THREE_SITE, &in, s.entry.data(), s.dir.data(), s.L,
+                        r.result, &scratch, &r.outcome);
+  return r;
+}
+
+/* The same three through the integrators' own names and argument lists. */
+inline Flight runGeneralByName(const PointIon &ion, const Shot &s)
 {
   std::vector<double> buf = scratchFor(ion.sites.size(), ion.atoms.size());
   orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
@@ -126,8 +215,7 @@ inline Flight runGeneral(const PointIon &ion, const Shot &s)
   return r;
 }
 
-/* The all-charged form: the sites are the atoms, c6 and c12 per site. */
-inline Flight runAllCharged(const PointIon &ion, const Shot &s)
+inline Flight runAllChargedByName(const PointIon &ion, const Shot &s)
 {
   std::vector<double> buf = scratchFor(ion.sites.size(), 0);
   orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
@@ -140,7 +228,7 @@ inline Flight runAllCharged(const PointIon &ion, const Shot &s)
   return r;
 }
 
-inline Flight runMolecule(const MoleculeIon &ion, const Shot &s)
+inline Flight runMoleculeByName(const MoleculeIon &ion, const Shot &s)
 {
   std::vector<double> buf = scratchFor(0, ion.atoms.size());
   orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
@@ -211,6 +299,15 @@ inline Flight shoot(Kernel k, const Scene &sc, const Shot &s)
   }
   PointIon ion = pointIonOf(sc);
   return k == kGeneral ? runGeneral(ion, s) : runAllCharged(ion, s);
+}
+
+inline Flight shootByName(Kernel k, const Scene &sc, const Shot &s)
+{
+  if (k == kMolecule) {
+    return runMoleculeByName(moleculeIonOf(sc), s);
+  }
+  PointIon ion = pointIonOf(sc);
+  return k == kGeneral ? runGeneralByName(ion, s) : runAllChargedByName(ion, s);
 }
 
 /* One uncharged, weakly bound atom far outside the box: nothing acts on the

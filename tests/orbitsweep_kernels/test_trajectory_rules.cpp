@@ -217,8 +217,8 @@ TEST(orbitsweep_trajectory_rules, nan_inputs_run_through_without_a_crash)
          }
        },
        kCappedZero, kCappedZero},
-      /* The point kernels' NaN-skipping clamp turns a NaN step length into the
-       * floor; the three-site kernel's plain comparisons keep it NaN. */
+      /* A NaN step length stays NaN through the clamp, and the next drift makes
+       * the position NaN. */
       {"step divisor", [=](Scene &, Shot &s) { s.deltatenhance = nan; }, kCappedZero,
        kCappedZero},
       {"speed scale of the step", [=](Scene &, Shot &s) { s.v_c = nan; }, kCappedZero,
@@ -275,6 +275,66 @@ TEST(orbitsweep_trajectory_rules, nan_inputs_run_through_without_a_crash)
         break;
       }
     }
+  }
+}
+
+TEST(orbitsweep_trajectory_rules, a_step_length_that_is_not_a_number_is_not_clamped)
+{
+  /* The clamp compares plainly in every kernel: a NaN step length passes both
+   * bounds, so no step but the first is ever taken at a number (the recorded
+   * smallest and largest steps stay dt0) and the particle, lost in NaN, is
+   * abandoned at the cap. */
+  for (Kernel k : kAllKernels) {
+    SCOPED_TRACE(kernelName(k));
+    Shot s;
+    s.deltatenhance = NAN;
+    Flight r = shoot(k, farAtom(), s);
+    EXPECT_EQ(r.outcome.steps, ORBITSWEEP_STEP_CAP);
+    EXPECT_FALSE(r.outcome.left);
+    EXPECT_EQ(r.outcome.dtMin, s.dt0);
+    EXPECT_EQ(r.outcome.dtMax, s.dt0);
+  }
+}
+
+TEST(orbitsweep_trajectory_rules, named_integrators_equal_the_record_entries_bit_for_bit)
+{
+  /* The integrators under their own names hand their arguments to the record
+   * entries; a mix-up of two of the twenty would show in one of these flights. */
+  Scene sc = smallIon();
+  sc.q = {2.0, -0.5, 0.5};
+  sc.highQFlag = 1.0;
+  sc.highQList = {1.0};
+  const Shot shots[] = {throughIon({{-20.0, 0.5, 0.2}}, {{1.0, -0.02, 0.01}}),
+                        throughIon({{3.0, -20.0, -1.0}}, {{-0.1, 1.0, 0.05}}),
+                        throughIon({{20.0, 1.0, 2.0}}, {{-1.0, 0.03, -0.2}})};
+  for (Kernel k : kAllKernels) {
+    SCOPED_TRACE(kernelName(k));
+    for (const Shot &s0 : shots) {
+      Shot s = s0;
+      s.deltatenhance = 3.0;
+      s.dt0 = 3e-15;
+      Flight a = shoot(k, sc, s);
+      Flight b = shootByName(k, sc, s);
+      ASSERT_TRUE(a.outcome.left);
+      EXPECT_EQ(a.outcome.steps, b.outcome.steps);
+      EXPECT_EQ(a.outcome.dtMin, b.outcome.dtMin);
+      EXPECT_EQ(a.outcome.dtMax, b.outcome.dtMax);
+      for (int j = 0; j < 3; j++) {
+        EXPECT_EQ(a.result[j], b.result[j]);
+      }
+    }
+  }
+  /* One site: the general form's closed form, through both doors. */
+  PointIon one = pointIonOf(smallIon());
+  one.sites.resize(1);
+  one.q = {3.0};
+  one.highQFlag = 1.0;
+  one.prepare();
+  Flight a = runGeneral(one, shots[0]);
+  Flight b = runGeneralByName(one, shots[0]);
+  EXPECT_EQ(a.outcome.steps, b.outcome.steps);
+  for (int j = 0; j < 3; j++) {
+    EXPECT_EQ(a.result[j], b.result[j]);
   }
 }
 

@@ -1,0 +1,217 @@
+/* The trajectory skeleton every orbitsweep integrator runs: the start velocity
+ * raised by the induced-dipole energy, the velocity Verlet loop with its adaptive
+ * step, the refinement near strong charges, the exit test, the step cap, the
+ * outcome record and the result with its speed rules. A force model supplies only
+ * what differs between the integrators (see ForceModel below). Included by the
+ * integrator files alone; called on every thread at once: arithmetic only, no
+ * host call, no allocation. */
+#ifndef ORBITSWEEP_TRAJECTORY_H
+#define ORBITSWEEP_TRAJECTORY_H
+
+#include <math.h>
+
+#include "convert.h"
+#include "integrators.h"
+#include "mathutil.h"
+#include "numerics.h"
+
+namespace orbitsweep_kernel {
+
+const real_T kAngstrom = 1e-10;         /* m per angstrom */
+const real_T kPerSquareAngstrom = 1e20; /* m^-2 to angstrom^-2 */
+const real_T kNearSquared = 22.09;      /* (4.7 angstrom)^2: refinement radius */
+const real_T kDtFloor = 1e-16;          /* s */
+
+/* A force model is a class with
+ *   static constexpr real_T kDtCeil;                 upper clamp of the step (s)
+ *   static constexpr bool kResultFromFinalVelocity;  the fast-exit rule's velocity
+ *   real_T stepBase(real_T v_c) const;               step length per squared angstrom
+ *                                                    before the division by deltatenhance
+ *   real_T dipoleFactor() const;                     factor of |E|^2 in the dipole energy
+ *   real_T entryField2(const real_T p[3]);           |E|^2 at the entry point
+ *   real_T accelerate(const real_T p[3], real_T a[3]);
+ *                                                    acceleration at p; returns the
+ *                                                    smallest squared distance m
+ *   real_T refine(real_T dtp) const;                 the refinement near strong charges,
+ *                                                    on the offsets of the last evaluation
+ *   void exitField(real_T E[3]) const;               field at the position of the last
+ *                                                    evaluation
+ * Every member is inlined into the one loop below. */
+
+/* Strict comparisons: a point on a face is inside, and a NaN coordinate never
+ * counts as outside. */
+inline bool outsideBox(const real_T p[3], const real_T b[6])
+{
+  return p[0] > b[1] || b[0] > p[0] || p[1] > b[3] || b[2] > p[1] || p[2] > b[5] ||
+         b[4] > p[2];
+}
+
+/* Each listed site closer than 4.7 angstrom multiplies the step by 2 / q^2; the
+ * offsets r are those of the last evaluation. An index outside 1 ... n is passed
+ * over rather than read. */
+inline real_T refineByList(const real_T *rx, const real_T *ry, const real_T *rz,
+                           const real_T *q, int32_T n, const real_T *list, int32_T nList,
+                           real_T dtp)
+{
+  for (int32_T l = 0; l < nList; l++) {
+    int32_T k = support_truncToInt32(list[l]) - 1;
+    if (k < 0 || k >= n) {
+      continue;
+    }
+    real_T rho = (rx[k] * rx[k] + ry[k] * ry[k]) + rz[k] * rz[k];
+    if (rho * kPerSquareAngstrom < kNearSquared) {
+      dtp = (dtp / (q[k] * q[k])) * 2.0;
+    }
+  }
+  return dtp;
+}
+
+inline void writeOutcome(orbitsweep_TrajectoryOutcome *o, int32_T steps, bool left,
+                         real_T dtMin, real_T dtMax)
+{
+  if (o != nullptr) {
+    o->steps = steps;
+    o->left = left;
+    o->capped = steps == ORBITSWEEP_STEP_CAP;
+    o->dtMin = dtMin;
+    o->dtMax = dtMax;
+  }
+}
+
+/* A scratch block too short for the ion: the trajectory is not run, and its NaN
+ * result shows up in the orientation's results instead of a stray write. */
+inline void refuseShortScratch(real_T result[3], orbitsweep_TrajectoryOutcome *o)
+{
+  result[0] = NAN;
+  result[1] = NAN;
+  result[2] = NAN;
+  writeOutcome(o, 0, false, NAN, NAN);
+}
+
+inline bool scratchHolds(const orbitsweep_KernelScratch *scratch, size_t doubles)
+{
+  return scratch != nullptr && scratch->data != nullptr && scratch->length >= doubles;
+}
+
+inline int32_T countOf(real_T n)
+{
+  int32_T c = support_truncToInt32(n);
+  return c < 0 ? 0 : c;
+}
+
+/* The speed at infinity when the exit kinetic energy is below the induced-dipole
+ * energy (the square root is NaN): the least-squares scalar that maps vn onto
+ * L v_c_t |vn| d. That scalar is L v_c_t (d . vn) / |vn|, negative for a
+ * particle that comes back the way it came, and a negative speed would turn the
+ * outgoing velocity round; its magnitude is the speed. */
+inline real_T fallbackSpeed(real_T L, const real_T d[3], real_T v_c_t, const real_T vn[3])
+{
+  real_T speed = norm(vn);
+  real_T target[3];
+  for (int j = 0; j < 3; j++) {
+    target[j] = ((L * d[j]) * v_c_t) * speed;
+  }
+  return muDoubleScalarAbs(mrdivide(target, vn));
+}
+
+template <class Model>
+inline void runTrajectory(Model &model, const orbitsweep_KernelInputs &in, const real_T entry[3],
+                          const real_T d[3], real_T L, real_T result[3],
+                          orbitsweep_TrajectoryOutcome *outcome)
+{
+  const real_T v_c_t = in.v_c_t;
+  real_T p[3], v[3], vh[3], vn[3], a[3];
+  for (int j = 0; j < 3; j++) {
+    p[j] = entry[j] * kAngstrom;
+  }
+  const real_T stepPerArea = model.stepBase(in.v_c) / in.deltatenhance;
+  const real_T dipole = model.dipoleFactor();
+
+  /* Start faster than L v_c_t by the induced-dipole energy at the entry point, so
+   * that the speed at infinity is L v_c_t. */
+  {
+    real_T E2 = model.entryField2(p);
+    real_T Lv = L * v_c_t;
+    real_T sigma = muDoubleScalarSqrt((dipole * E2) / (Lv * Lv) + 1.0);
+    for (int j = 0; j < 3; j++) {
+      v[j] = (v_c_t * d[j]) * (L * sigma);
+    }
+  }
+  model.accelerate(p, a);
+
+  real_T dt = in.dt0;
+  real_T dtMin = dt, dtMax = dt;
+  int32_T k = 0;
+  bool left = false;
+  while (k < ORBITSWEEP_STEP_CAP) {
+    k++;
+    if (dt < dtMin) {
+      dtMin = dt;
+    }
+    if (dt > dtMax) {
+      dtMax = dt;
+    }
+    for (int j = 0; j < 3; j++) {
+      vh[j] = (a[j] * dt) * 0.5 + v[j];
+      p[j] = p[j] + vh[j] * dt;
+    }
+    const real_T m = model.accelerate(p, a);
+    for (int j = 0; j < 3; j++) {
+      vn[j] = vh[j] + (a[j] * dt) * 0.5;
+    }
+    real_T dtp = stepPerArea * m;
+    if (in.refineNearCharges) {
+      dtp = model.refine(dtp);
+    }
+    if (outsideBox(p, in.domainBounds)) {
+      left = true; /* v stays the velocity at the start of this step */
+      break;
+    }
+    v[0] = vn[0];
+    v[1] = vn[1];
+    v[2] = vn[2];
+    /* Lower clamp first, by plain comparisons: a step length that is not a
+     * number stays one (and so, from the next drift on, does the position). */
+    if (dtp < kDtFloor) {
+      dtp = kDtFloor;
+    }
+    if (dtp > Model::kDtCeil) {
+      dtp = Model::kDtCeil;
+    }
+    dt = dtp;
+  }
+  writeOutcome(outcome, k, left, dtMin, dtMax);
+
+  result[0] = 0.0;
+  result[1] = 0.0;
+  result[2] = 0.0;
+  if (!left || k == ORBITSWEEP_STEP_CAP) {
+    return;
+  }
+  real_T E[3];
+  model.exitField(E);
+  real_T speed = muDoubleScalarSqrt(((vn[0] * vn[0] + vn[1] * vn[1]) + vn[2] * vn[2]) -
+                                    dipole * ((E[0] * E[0] + E[1] * E[1]) + E[2] * E[2]));
+  if (muDoubleScalarIsNaN(speed)) {
+    speed = fallbackSpeed(L, d, v_c_t, vn);
+  }
+  /* An implausibly fast exit keeps the direction and takes the incoming speed;
+   * the point particle takes the direction of its last full velocity, the
+   * molecule that of its final one. */
+  const real_T *vOut = vn;
+  if (speed > 5.0 * v_c_t) {
+    speed = L * v_c_t;
+    if (!Model::kResultFromFinalVelocity) {
+      vOut = v;
+    }
+  }
+  const real_T sx = muDoubleScalarSign(d[0]);
+  const real_T nv = norm(vOut);
+  for (int j = 0; j < 3; j++) {
+    result[j] = ((((vOut[j] * speed) / nv) - (L * d[j]) * v_c_t) * (-in.m_gas)) * sx;
+  }
+}
+
+} // namespace orbitsweep_kernel
+
+#endif
