@@ -18,6 +18,9 @@ static inline real_T muDoubleScalarPower(real_T x, real_T y) { return pow(x, y);
 static inline real_T muDoubleScalarSin(real_T x) { return sin(x); }
 static inline real_T muDoubleScalarCos(real_T x) { return cos(x); }
 static inline real_T muDoubleScalarAcos(real_T x) { return acos(x); }
+static inline real_T muDoubleScalarAsin(real_T x) { return asin(x); }
+static inline real_T muDoubleScalarAtan(real_T x) { return atan(x); }
+static inline real_T muDoubleScalarTan(real_T x) { return tan(x); }
 static inline real_T muDoubleScalarAtan2(real_T y, real_T x) { return atan2(y, x); }
 static inline real_T muDoubleScalarFloor(real_T x) { return floor(x); }
 static inline real_T muDoubleScalarCeil(real_T x) { return ceil(x); }
