@@ -159,7 +159,7 @@ inline Ion hardSphere(double a, int nSites = 1)
   return ion;
 }
 
-struct Run {
+struct Traj {
   double result[3];
   orbitdrift_TrajectoryOutcome outcome;
   orbitdrift_Shot shot; /* as the kernel left it */
@@ -168,14 +168,14 @@ struct Run {
 /* Per-thread scratch and one kernel call, as a loop body makes it. */
 struct Runner {
   std::vector<double> contact, sites;
-  Run run(Kernel k, const orbitdrift_KernelInputs *in, const orbitdrift_Shot &shot,
+  Traj run(Kernel k, const orbitdrift_KernelInputs *in, const orbitdrift_Shot &shot,
           uint32_T *state)
   {
     contact.assign(in->contactTemplate, in->contactTemplate + in->nAtoms + 1);
     sites.resize(orbitdrift_siteScratchLength(in->nSites));
     orbitdrift_KernelScratch scratch = {contact.data(), contact.size(), sites.data(),
                                         sites.size()};
-    Run r;
+    Traj r;
     r.shot = shot;
     if (k == kMoving) {
       mompoloptGUIFreeparforMD(in, &r.shot, state, &scratch, r.result, &r.outcome);

@@ -54,7 +54,7 @@ Estimate crossSection(Ion ion, Kernel k, uint32_T seedBase)
         p[j] = -(kA + 1.5) * d[j] + rr * (cos(ph) * e1[j] + sin(ph) * e2[j]);
       }
       orbitdrift_Shot s = shotAt(p, d, L);
-      Run r = runner.run(k, in, s, state);
+      Traj r = runner.run(k, in, s, state);
       num += (r.result[0] * d[0] + r.result[1] * d[1]) + r.result[2] * d[2];
       den += kMgas * L * kVct;
     }

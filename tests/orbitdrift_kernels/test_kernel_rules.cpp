@@ -1,1 +1,479 @@
-/* placeholder */
+/* Rules of the two orbitdrift kernels: free flight, the speed-at-infinity cut,
+ * the flight and step caps with their outcome flags, the velocity written into
+ * the direction at a specular re-emission, diffuse re-emission leaving a convex
+ * atom (the normal along -x included), atom velocities from frames and cfactor,
+ * the lone-site fitted deflection, forces as the gradient of the field energy,
+ * the high-charge cut, refused inputs and concurrent calls. */
+#include <gtest/gtest.h>
+#include <math.h>
+#include <omp.h>
+#include <string.h>
+
+#include <vector>
+
+#include "kernel_fixtures.h"
+
+using namespace dfix;
+
+namespace {
+
+const Kernel kBoth[] = {kMoving, kManyCharge};
+const double kP = kMgas * kVct; /* momentum scale at L = 1 */
+
+/* A few zero-charge sites keep the moving kernel off its lone-site path. */
+void addNeutralSites(Ion &ion, int n)
+{
+  for (int i = 0; i < n; i++) {
+    ion.sites.push_back({{(20.0 + i) * 1e-10, 30e-10, 0.0}});
+    ion.q.push_back(0.0);
+  }
+}
+
+Ion sphereOf(double a, int nSites)
+{
+  Ion ion = hardSphere(a, 0);
+  addNeutralSites(ion, nSites);
+  for (int j = 0; j < 6; j++) {
+    ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 8e-10;
+  }
+  ion.deltatenhance = 100.0;
+  return ion;
+}
+
+int sitesFor(Kernel k) { return k == kMoving ? 2 : 11; }
+
+uint32_T *seeded(uint32_T state[SUPPORT_MT_WORDS], uint32_T s)
+{
+  support_mtSeed(state, s);
+  return state;
+}
+
+} // namespace
+
+TEST(orbitdrift_kernel_rules, particle_that_misses_every_atom_transfers_nothing)
+{
+  for (Kernel k : kBoth) {
+    Ion ion = sphereOf(2.0, sitesFor(k));
+    const orbitdrift_KernelInputs *in = ion.build();
+    Runner rn;
+    uint32_T st[SUPPORT_MT_WORDS];
+    Traj r = rn.run(k, in, shotAt({{-7.0, 4.0, 1.0}}, {{1.0, 0.1, 0.05}}, 1.3), seeded(st, 1));
+    EXPECT_TRUE(r.outcome.left);
+    EXPECT_EQ(r.outcome.flights, 1);
+    EXPECT_EQ(r.outcome.contacts, 0);
+    for (int j = 0; j < 3; j++) {
+      EXPECT_LT(fabs(r.result[j]), 1e-12 * kP) << j;
+    }
+  }
+}
+
+TEST(orbitdrift_kernel_rules, exit_speed_above_ten_incoming_speeds_gives_zero)
+{
+  /* Specular re-emission at the speed v_c2: 2 v_c_t gives a momentum transfer,
+   * 100 v_c_t exceeds the cut and gives exactly zero. */
+  const double base[] = {2.0, 100.0};
+  for (Kernel k : kBoth) {
+    for (double vc2 : base) {
+      Ion ion = sphereOf(2.0, sitesFor(k));
+      ion.a = 1.0;
+      ion.diffusive = 0.0;
+      ion.v_c2 = vc2 * kVct;
+      const orbitdrift_KernelInputs *in = ion.build();
+      Runner rn;
+      uint32_T st[SUPPORT_MT_WORDS];
+      Traj r = rn.run(k, in, shotAt({{-6.0, 0.3, 0.2}}, {{1.0, 0.0, 0.0}}, 1.0), seeded(st, 2));
+      EXPECT_EQ(r.outcome.contacts, 1);
+      EXPECT_TRUE(r.outcome.left);
+      if (vc2 > 10.0) {
+        EXPECT_EQ(r.result[0], 0.0);
+        EXPECT_EQ(r.result[1], 0.0);
+        EXPECT_EQ(r.result[2], 0.0);
+      } else {
+        /* Reflected at the surface angle theta, out at twice the speed:
+         * 1 + 2 cos(2 theta) along x. */
+        double c2 = 1.0 - (0.09 + 0.04) / 4.0;
+        EXPECT_NEAR(r.result[0] / kP, 1.0 + 2.0 * (2.0 * c2 - 1.0), 1e-6);
+      }
+    }
+  }
+}
+
+TEST(orbitdrift_kernel_rules, specular_re_emission_writes_the_velocity_into_the_direction)
+{
+  for (Kernel k : kBoth) {
+    Ion ion = sphereOf(2.0, sitesFor(k));
+    ion.a = 1.0;
+    ion.diffusive = 0.0;
+    const orbitdrift_KernelInputs *in = ion.build();
+    Runner rn;
+    uint32_T st[SUPPORT_MT_WORDS];
+    const double L = 1.7;
+    orbitdrift_Shot s = shotAt({{-6.0, 0.5, 0.0}}, {{1.0, 0.0, 0.0}}, L);
+    Traj r = rn.run(k, in, s, seeded(st, 3));
+    /* No field: the velocity at the contact is the start velocity. */
+    EXPECT_NEAR(r.shot.dir[0], L * kVct, 1e-9 * kVct);
+    EXPECT_NEAR(r.shot.dir[1], 0.0, 1e-9 * kVct);
+    /* The kernel's results use the start direction, not the overwritten one. */
+    EXPECT_GT(r.result[0], 0.0);
+  }
+}
+
+TEST(orbitdrift_kernel_rules, no_flight_below_one_multiplier)
+{
+  for (Kernel k : kBoth) {
+    Ion ion = sphereOf(2.0, sitesFor(k));
+    ion.multiplier = 0.9;
+    const orbitdrift_KernelInputs *in = ion.build();
+    Runner rn;
+    uint32_T st[SUPPORT_MT_WORDS];
+    Traj r = rn.run(k, in, shotAt({{-6.0, 0.0, 0.0}}, {{1.0, 0.0, 0.0}}, 1.0), seeded(st, 4));
+    EXPECT_EQ(r.outcome.flights, 0);
+    EXPECT_EQ(r.outcome.steps, 0.0);
+    EXPECT_EQ(r.result[0], 0.0);
+    EXPECT_FALSE(r.outcome.flightsUsedUp);
+  }
+}
+
+TEST(orbitdrift_kernel_rules, flight_stopped_by_the_step_cap_returns_zero_and_is_flagged)
+{
+  for (Kernel k : kBoth) {
+    Ion ion = sphereOf(2.0, sitesFor(k));
+    for (int j = 0; j < 6; j++) {
+      ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 1e-4; /* far beyond 50000 steps */
+    }
+    const orbitdrift_KernelInputs *in = ion.build();
+    Runner rn;
+    uint32_T st[SUPPORT_MT_WORDS];
+    Traj r = rn.run(k, in, shotAt({{-6.0, 5.0, 0.0}}, {{1.0, 0.0, 0.0}}, 1.0), seeded(st, 5));
+    EXPECT_TRUE(r.outcome.stepCapped);
+    EXPECT_FALSE(r.outcome.left);
+    EXPECT_EQ(r.outcome.steps, (double)ORBITDRIFT_STEP_CAP);
+    EXPECT_EQ(r.result[0], 0.0);
+    EXPECT_EQ(r.result[1], 0.0);
+    EXPECT_EQ(r.result[2], 0.0);
+  }
+}
+
+TEST(orbitdrift_kernel_rules, caged_particle_returns_its_velocity_change_at_flight_800_only)
+{
+  /* 26 overlapping spheres around the centre close it: the particle bounces
+   * until the flights run out. At exactly 800 flights it returns the velocity
+   * change, at 900 it returns zero, and the diagnostics say every flight was
+   * used. */
+  Ion ion;
+  for (int x = -1; x <= 1; x++) {
+    for (int y = -1; y <= 1; y++) {
+      for (int z = -1; z <= 1; z++) {
+        if (x != 0 || y != 0 || z != 0) {
+          ion.atoms.push_back({{10.0 * x, 10.0 * y, 10.0 * z}});
+          ion.radii.push_back(8.0);
+        }
+      }
+    }
+  }
+  addNeutralSites(ion, 2);
+  ion.a = 0.0; /* scattering off heavy atoms: specular */
+  for (int j = 0; j < 6; j++) {
+    ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 40e-10;
+  }
+  for (Kernel k : kBoth) {
+    for (double flights : {800.0, 900.0}) {
+      Ion cage = ion;
+      if (k == kManyCharge) {
+        cage.sites.clear();
+        cage.q.clear();
+        addNeutralSites(cage, 11);
+      }
+      cage.multiplier = flights;
+      const orbitdrift_KernelInputs *in = cage.build();
+      Runner rn;
+      uint32_T st[SUPPORT_MT_WORDS];
+      Traj r = rn.run(k, in, shotAt({{0.2, 0.1, -0.3}}, {{0.3, 0.8, 0.52}}, 1.0), seeded(st, 6));
+      EXPECT_EQ(r.outcome.flights, (int)flights);
+      EXPECT_EQ(r.outcome.contacts, (int)flights);
+      EXPECT_TRUE(r.outcome.flightsUsedUp);
+      EXPECT_FALSE(r.outcome.left);
+      double mag = sqrt(r.result[0] * r.result[0] + r.result[1] * r.result[1] +
+                        r.result[2] * r.result[2]);
+      if (flights == 800.0) {
+        EXPECT_GT(mag, 1e-3 * kP);
+        EXPECT_LE(mag, 2.0 * kP * (1.0 + 1e-12));
+      } else {
+        EXPECT_EQ(mag, 0.0);
+      }
+    }
+  }
+}
+
+TEST(orbitdrift_kernel_rules, diffuse_re_emission_always_leaves_a_lone_sphere)
+{
+  /* A convex atom: every particle that touches it once is emitted outward and
+   * leaves. Head-on shots along the axes put the normal exactly on an axis; the
+   * one along -x (n_y = 0) was emitted into the atom before the quadrant fix. */
+  const Vec3 axes[] = {{{1, 0, 0}}, {{-1, 0, 0}}, {{0, 1, 0}}, {{0, -1, 0}}, {{0, 0, 1}},
+                       {{0, 0, -1}}, {{0.6, -0.8, 0}}, {{-0.6, 0.0, 0.8}}};
+  for (Kernel k : kBoth) {
+    Ion ion = sphereOf(2.0, sitesFor(k));
+    ion.a = 1.0;
+    ion.diffusive = 1.0;
+    const orbitdrift_KernelInputs *in = ion.build();
+    Runner rn;
+    uint32_T st[SUPPORT_MT_WORDS];
+    seeded(st, 7);
+    for (const Vec3 &d : axes) {
+      for (int rep = 0; rep < 20; rep++) {
+        Vec3 p;
+        for (int j = 0; j < 3; j++) {
+          p[j] = -6.0 * d[j];
+        }
+        Traj r = rn.run(k, in, shotAt(p, d, 1.0), st);
+        EXPECT_EQ(r.outcome.contacts, 1) << d[0] << " " << d[1] << " " << d[2];
+        EXPECT_TRUE(r.outcome.left);
+        if (d[0] == 0.0) {
+          continue; /* sign(d_x) = 0: the result is zero by definition */
+        }
+        /* Emitted back into the incoming half-space at the same speed. */
+        double along = (r.result[0] * d[0] + r.result[1] * d[1]) + r.result[2] * d[2];
+        EXPECT_GT(along * (d[0] < 0 ? -1.0 : 1.0), 1.0 * kP * (1 - 1e-9));
+        EXPECT_LE(along * (d[0] < 0 ? -1.0 : 1.0), 2.0 * kP * (1 + 1e-9));
+      }
+    }
+  }
+}
+
+TEST(orbitdrift_kernel_rules, identical_frames_make_cfactor_irrelevant)
+{
+  /* Atoms lighter than the gas: the collision takes the whole ion's mass and
+   * cfactor times the atom's normal velocity, which is zero when the frames
+   * agree, so the results agree bit for bit. Moving frames make it matter. */
+  auto results = [](double cfactor, bool moving) {
+    Ion ion;
+    ion.atoms = {{{0, 0, 0}}, {{2.5, 0.5, 0}}, {{-1.0, 2.0, 1.0}}};
+    ion.radii = {1.6, 1.6, 1.6};
+    ion.masses = {1.0, 1.0, 1.0}; /* g/mol, lighter than N2 */
+    if (moving) {
+      std::vector<Vec3> f1 = ion.atoms, f2 = ion.atoms, f3 = ion.atoms;
+      for (auto &a : f2) {
+        a[0] += 0.004; /* 4e-3 angstrom per fs: 400 m/s */
+      }
+      for (auto &a : f3) {
+        a[1] -= 0.004;
+      }
+      ion.frames = {f1, f2, f3};
+    }
+    addNeutralSites(ion, 2);
+    ion.a = 0.0;
+    ion.cfactor = cfactor;
+    for (int j = 0; j < 6; j++) {
+      ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 8e-10;
+    }
+    const orbitdrift_KernelInputs *in = ion.build();
+    Runner rn;
+    uint32_T st[SUPPORT_MT_WORDS];
+    seeded(st, 8);
+    std::vector<double> out;
+    for (int i = 0; i < 40; i++) {
+      double y = -2.0 + 0.1 * i;
+      Traj r = rn.run(kMoving, in, shotAt({{-6.0, y, 0.3}}, {{1.0, 0.05, 0.02}}, 1.2), st);
+      out.insert(out.end(), r.result, r.result + 3);
+    }
+    return out;
+  };
+  std::vector<double> ref = results(1.0, false);
+  EXPECT_EQ(memcmp(ref.data(), results(0.0, false).data(), ref.size() * sizeof(double)), 0);
+  EXPECT_EQ(memcmp(ref.data(), results(3.0, false).data(), ref.size() * sizeof(double)), 0);
+  std::vector<double> m1 = results(1.0, true), m3 = results(3.0, true);
+  EXPECT_NE(memcmp(m1.data(), m3.data(), m1.size() * sizeof(double)), 0);
+}
+
+TEST(orbitdrift_kernel_rules, lone_site_passed_far_out_is_deflected_by_the_fit_without_draws)
+{
+  Ion ion;
+  ion.atoms = {{{0, 0, 0}}, {{1.5, 0, 0}}};
+  ion.radii = {1.8, 1.8};
+  ion.sites = {{{0.7e-10, 0.0, 0.0}}};
+  ion.q = {1.0};
+  for (int j = 0; j < 6; j++) {
+    ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 60e-10;
+  }
+  const orbitdrift_KernelInputs *in = ion.build();
+  Runner rn;
+  uint32_T st[SUPPORT_MT_WORDS], before[SUPPORT_MT_WORDS];
+  seeded(st, 9);
+  const Vec3 d = {{0.8, 0.36, 0.48}};
+  for (double b : {9.0, 15.0, 25.0}) {
+    /* Perpendicular to d, in no plane that holds the x axis (the fit's plane
+     * parametrisation divides by the x component of d x offset). */
+    const double c = cos(1.0), sn = sin(1.0);
+    const Vec3 off = {{b * (-0.6 * c), b * (0.48 * c - 0.8 * sn), b * (0.64 * c + 0.6 * sn)}};
+    Vec3 p;
+    for (int j = 0; j < 3; j++) {
+      p[j] = -20.0 * d[j] + off[j] + (j == 0 ? 0.7 : 0.0);
+    }
+    memcpy(before, st, sizeof(st));
+    Traj r = rn.run(kMoving, in, shotAt(p, d, 1.0), st);
+    EXPECT_TRUE(r.outcome.analytic);
+    EXPECT_EQ(r.outcome.flights, 0);
+    EXPECT_EQ(memcmp(before, st, sizeof(st)), 0) << "the fitted path draws nothing";
+    /* result = (w - d) (-m L v_c_t): w is a unit vector in the plane of d and
+     * the site offset, turned toward the site (attraction). */
+    double w[3], nw = 0.0;
+    for (int j = 0; j < 3; j++) {
+      w[j] = d[j] - r.result[j] / kP;
+      nw += w[j] * w[j];
+    }
+    EXPECT_NEAR(sqrt(nw), 1.0, 1e-12);
+    double cx = d[1] * off[2] - d[2] * off[1], cy = d[2] * off[0] - d[0] * off[2],
+           cz = d[0] * off[1] - d[1] * off[0];
+    EXPECT_NEAR(cx * w[0] + cy * w[1] + cz * w[2], 0.0, 1e-12 * b);
+    double toward = -(off[0] * w[0] + off[1] * w[1] + off[2] * w[2]) / b;
+    EXPECT_GT(toward, 0.0) << "b " << b;
+    EXPECT_GT(w[0] * d[0] + w[1] * d[1] + w[2] * d[2], 0.9) << "small angle far out";
+  }
+}
+
+TEST(orbitdrift_kernel_rules, accelerations_are_the_gradient_of_the_field_energy)
+{
+  /* a = (Force_const / 4) grad |E|^2, written here from the field of point
+   * charges, for both kernels' sums and the lone-site closed form. */
+  Ion ion;
+  ion.atoms = {{{0, 0, 0}}};
+  ion.radii = {1.0};
+  const Vec3 sites[] = {{{0, 0, 0}}, {{2e-10, 1e-10, 0}}, {{-1e-10, 3e-10, 1e-10}},
+                        {{0.5e-10, -2e-10, 2e-10}}};
+  const double qs[] = {1.0, -0.5, 0.7, 0.3};
+  const double p[3] = {3e-10, -1.5e-10, 2.2e-10};
+  auto E2 = [&](int n, const double x[3]) {
+    double E[3] = {0, 0, 0};
+    for (int i = 0; i < n; i++) {
+      double r[3], r2 = 0;
+      for (int j = 0; j < 3; j++) {
+        r[j] = x[j] - sites[i][j];
+        r2 += r[j] * r[j];
+      }
+      for (int j = 0; j < 3; j++) {
+        E[j] += qs[i] * r[j] / pow(r2, 1.5);
+      }
+    }
+    return E[0] * E[0] + E[1] * E[1] + E[2] * E[2];
+  };
+  for (int n : {1, 4}) {
+    ion.sites.assign(sites, sites + n);
+    ion.q.assign(qs, qs + n);
+    const orbitdrift_KernelInputs *in = ion.build();
+    double grad[3];
+    for (int j = 0; j < 3; j++) {
+      double h = 1e-15, xp[3] = {p[0], p[1], p[2]}, xm[3] = {p[0], p[1], p[2]};
+      xp[j] += h;
+      xm[j] -= h;
+      grad[j] = (kForceConst / 4.0) * (E2(n, xp) - E2(n, xm)) / (2 * h);
+    }
+    double am[3], Em[3], ac[3], Ec[3];
+    orbitdrift_movingAcceleration(in, p, am, Em);
+    std::vector<double> buf(orbitdrift_siteScratchLength(n));
+    orbitdrift_KernelScratch scratch = {nullptr, 0, buf.data(), buf.size()};
+    orbitdrift_manyChargeAcceleration(in, p, &scratch, ac, Ec);
+    double scale = fabs(grad[0]) + fabs(grad[1]) + fabs(grad[2]);
+    for (int j = 0; j < 3; j++) {
+      EXPECT_NEAR(am[j], grad[j], 1e-6 * scale) << "moving, sites " << n;
+      EXPECT_NEAR(ac[j], grad[j], 1e-6 * scale) << "many-charge, sites " << n;
+      EXPECT_NEAR(Em[j], -Ec[j], 1e-12 * fabs(Em[j]) + 1e-300) << "opposite field rows";
+    }
+  }
+}
+
+TEST(orbitdrift_kernel_rules, high_charge_cut_shortens_steps_and_skips_entries_naming_no_site)
+{
+  /* A site of charge 2 beside the path: with the flag the steps near it are cut
+   * by 2 / q^2, so the flight takes more steps; list entries outside 1 ... m are
+   * passed over. */
+  for (Kernel k : kBoth) {
+    auto steps = [&](double flag, std::vector<double> list) {
+      Ion ion = sphereOf(1.0, sitesFor(k) - 1);
+      ion.atoms = {{{0, 6.0, 0}}};
+      ion.sites.insert(ion.sites.begin(), {{0.0, 1.0e-10, 0.0}});
+      ion.q.insert(ion.q.begin(), 2.0);
+      ion.highQFlag = flag;
+      ion.highQList = list;
+      ion.deltatenhance = 200.0; /* steps below the ceiling, so the cut shows */
+      const orbitdrift_KernelInputs *in = ion.build();
+      Runner rn;
+      uint32_T st[SUPPORT_MT_WORDS];
+      Traj r = rn.run(k, in, shotAt({{-7.0, -2.5, 0.0}}, {{1.0, 0.0, 0.0}}, 1.0), seeded(st, 10));
+      EXPECT_TRUE(r.outcome.left);
+      return r.outcome.steps;
+    };
+    double plain = steps(0.0, {1.0});
+    EXPECT_GT(steps(1.0, {1.0}), plain + 2.0);
+    EXPECT_EQ(steps(1.0, {0.0, 99.0, -3.0}), plain);
+  }
+}
+
+TEST(orbitdrift_kernel_rules, inputs_the_kernels_cannot_index_are_refused_with_nan)
+{
+  for (Kernel k : kBoth) {
+    Ion ion = sphereOf(2.0, sitesFor(k));
+    const orbitdrift_KernelInputs *in = ion.build();
+    std::vector<double> contact(in->nAtoms), sites(orbitdrift_siteScratchLength(in->nSites));
+    orbitdrift_KernelScratch shortList = {contact.data(), contact.size(), sites.data(),
+                                          sites.size()};
+    uint32_T st[SUPPORT_MT_WORDS];
+    seeded(st, 11);
+    orbitdrift_Shot s = shotAt({{-6.0, 0, 0}}, {{1, 0, 0}}, 1.0);
+    double res[3];
+    orbitdrift_TrajectoryOutcome o;
+    if (k == kMoving) {
+      mompoloptGUIFreeparforMD(in, &s, st, &shortList, res, &o);
+    } else {
+      mompolsimpGUIFree20parfor(in, &s, st, &shortList, res, &o);
+    }
+    EXPECT_TRUE(isnan(res[0]));
+    EXPECT_TRUE(o.refused);
+  }
+  /* The moving kernel needs two frames: one is refused. */
+  Ion ion = sphereOf(2.0, 2);
+  ion.frames = {ion.atoms};
+  const orbitdrift_KernelInputs *in = ion.build();
+  Runner rn;
+  uint32_T st[SUPPORT_MT_WORDS];
+  Traj r = rn.run(kMoving, in, shotAt({{-6.0, 0, 0}}, {{1, 0, 0}}, 1.0), seeded(st, 12));
+  EXPECT_TRUE(r.outcome.refused);
+  EXPECT_TRUE(isnan(r.result[1]));
+}
+
+TEST(orbitdrift_kernel_rules, concurrent_calls_reproduce_the_serial_results)
+{
+  /* Eight threads, each with its own stream and scratch, on shared read-only
+   * inputs: every trajectory matches the serial run bit for bit. */
+  for (Kernel k : kBoth) {
+    Ion ion = sphereOf(2.0, sitesFor(k));
+    ion.a = 0.6;
+    ion.random_C = 1.0;
+    ion.v_c2 = 1.3 * kVct;
+    const orbitdrift_KernelInputs *in = ion.build();
+    const int T = 8, per = 30;
+    auto trajectories = [&](int t, std::vector<double> &out) {
+      Runner rn;
+      uint32_T st[SUPPORT_MT_WORDS];
+      seeded(st, 100 + t);
+      for (int i = 0; i < per; i++) {
+        double y = -2.2 + 0.15 * i;
+        Traj r = rn.run(k, in, shotAt({{-6.0, y, 0.4}}, {{1.0, 0.02, -0.03}}, 1.1), st);
+        out.insert(out.end(), r.result, r.result + 3);
+      }
+    };
+    std::vector<std::vector<double>> serial(T), parallel(T);
+    for (int t = 0; t < T; t++) {
+      trajectories(t, serial[t]);
+    }
+#pragma omp parallel for num_threads(T)
+    for (int t = 0; t < T; t++) {
+      trajectories(t, parallel[t]);
+    }
+    for (int t = 0; t < T; t++) {
+      ASSERT_EQ(serial[t].size(), parallel[t].size());
+      EXPECT_EQ(memcmp(serial[t].data(), parallel[t].data(), serial[t].size() * sizeof(double)),
+                0);
+    }
+  }
+}
