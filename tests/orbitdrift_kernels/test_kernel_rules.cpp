@@ -396,6 +396,7 @@ TEST(orbitdrift_kernel_rules, high_charge_cut_shortens_steps_and_skips_entries_n
       ion.highQFlag = flag;
       ion.highQList = list;
       ion.deltatenhance = 200.0; /* steps below the ceiling, so the cut shows */
+      ion.Force_const = 1e-38;   /* a nearly straight path */
       const orbitdrift_KernelInputs *in = ion.build();
       Runner rn;
       uint32_T st[SUPPORT_MT_WORDS];
