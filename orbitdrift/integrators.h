@@ -93,6 +93,8 @@ size_t orbitdrift_siteScratchLength(int32_T nSites);
 typedef struct orbitdrift_TrajectoryOutcome {
   int32_T flights;     /* flights started */
   real_T steps;        /* velocity Verlet steps of all flights */
+  real_T evaluations;  /* field sums evaluated for accelerations (steps, flight
+                          starts and contact refinement trials) */
   int32_T contacts;    /* contacts resolved as a collision with one atom */
   boolean_T left;      /* the last flight left the domain */
   boolean_T stepCapped;     /* the last flight ran the step cap without leaving */

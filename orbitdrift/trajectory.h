@@ -235,6 +235,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
   int32_T flightsRun = 0;
   int32_T contacts = 0;
   real_T steps = 0.0;
+  real_T evaluations = 0.0;
   const int32_T nFlights = support_truncToInt32(in->multiplier);
   for (int32_T n = 1; n <= nFlights; n++) {
     nf = (real_T)n;
@@ -250,6 +251,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     real_T rchk[3] = {r[0], r[1], r[2]};
     e = 0.0;
     fld.accel(r, a);
+    evaluations = evaluations + 1.0;
     bool found = false;
     stepCapped = false;
     int32_T j = 0;
@@ -263,6 +265,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
         aprev[k] = a[k];
       }
       fld.accel(rp, a);
+      evaluations = evaluations + 1.0;
       for (int k = 0; k < 3; k++) {
         v[k] = (a[k] * 0.5) * dt + vh[k];
       }
@@ -337,6 +340,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
                 akeep[k] = aref[k];
               }
               fld.accel(x, aref);
+              evaluations = evaluations + 1.0;
               real_T dd[3];
               for (int k = 0; k < 3; k++) {
                 shot->entry[k] = x[k] * kPerAngstrom;
@@ -547,6 +551,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
   if (out != nullptr) {
     out->flights = flightsRun;
     out->steps = steps;
+    out->evaluations = evaluations;
     out->contacts = contacts;
     out->left = left;
     out->stepCapped = stepCapped && !left;
