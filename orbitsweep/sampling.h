@@ -12,32 +12,31 @@
 #include "emlrt.h"
 #include "integrators.h"
 #include "random.h"
+#include "sweep_sampling.h"
 
-/* One sampled trajectory start: entry point (ångström), direction, reduced speed. */
-typedef struct orbitsweep_Start {
-  real_T entry[3];
-  real_T dir[3];
-  real_T L;
-} orbitsweep_Start;
+/* The trajectory starts are the shared samplers of the two trajectory engines,
+ * under this engine's names. */
+typedef sweep_Start orbitsweep_Start;
+#define ORBITSWEEP_SPHERE_TRIES SWEEP_SPHERE_TRIES
 
-/* Candidates the sphere direction search tries before it takes one unconditionally. */
-#define ORBITSWEEP_SPHERE_TRIES 1000.0
+static inline real_T orbitsweep_reducedSpeed(uint32_T state[SUPPORT_MT_WORDS])
+{
+  return sweep_reducedSpeed(state);
+}
 
-/* Reduced speed with density proportional to L^4 exp(-L^2) on [0, 5), by rejection:
- * two draws per attempt. */
-real_T orbitsweep_reducedSpeed(uint32_T state[SUPPORT_MT_WORDS]);
+static inline void orbitsweep_sampleSphere(uint32_T state[SUPPORT_MT_WORDS], int32_T i,
+                                           real_T N_total, const real_T centre[3], real_T R,
+                                           orbitsweep_Start *s, real_T *tries)
+{
+  sweep_sampleSphere(state, i, N_total, centre, R, s, tries);
+}
 
-/* Sphere of radius R around `centre`: trajectory i (0-based) of N_total; the second
- * half of the trajectories is mirrored in x. `tries`, when given, receives the
- * number of direction candidates drawn (1 ... 1000). */
-void orbitsweep_sampleSphere(uint32_T state[SUPPORT_MT_WORDS], int32_T i, real_T N_total,
-                             const real_T centre[3], real_T R, orbitsweep_Start *s,
-                             real_T *tries);
-
-/* Box faces normal to x, y or z (axis 0, 1, 2). lo and len are the box's lower
- * bounds and edge lengths per axis, hi its upper bounds (only hi[axis] is read). */
-void orbitsweep_sampleFace(uint32_T state[SUPPORT_MT_WORDS], int32_T axis, const real_T lo[3],
-                           const real_T hi[3], const real_T len[3], orbitsweep_Start *s);
+static inline void orbitsweep_sampleFace(uint32_T state[SUPPORT_MT_WORDS], int32_T axis,
+                                         const real_T lo[3], const real_T hi[3],
+                                         const real_T len[3], orbitsweep_Start *s)
+{
+  sweep_sampleFace(state, axis, lo, hi, len, s);
+}
 
 /* Seed of trajectory i of a region: (i + 1) + seedBase, as rng takes it. */
 static inline real_T orbitsweep_trajectorySeed(int32_T i, real_T seedBase)
