@@ -2,6 +2,7 @@
  * field of the atoms and the induced-dipole field of the charge sites, for the
  * all-charged layout and for every other one. Called by the trajectory loop
  * bodies on every thread at once: arithmetic only, no host call, no allocation. */
+#include "kernel_passes.h"
 #include "trajectory.h"
 
 using namespace orbitsweep_kernel;
@@ -45,6 +46,11 @@ struct Field {
   const real_T *onesLJ;
   const real_T *c6;
   const real_T *c12;
+  /* The block passes, when every entry of the column of ones is exactly 1.0 (the
+   * product of the position with it is then the position itself, and the passes
+   * leave it out); NULL for the element-by-element loops. */
+  const orbitsweep_BlockPasses *sitePasses;
+  const orbitsweep_BlockPasses *ljPasses;
 };
 
 /* Smallest squared distance with NaN entries skipped, NaN only when every entry
@@ -80,6 +86,20 @@ template <bool kWithLJ>
 inline void siteTerms(const Field &f, const real_T p[3], const SiteScratch &s, real_T E[3],
                       real_T ind[3], real_T LJ[3], real_T *m)
 {
+  if (f.sitePasses != nullptr) {
+    const orbitsweep_SitePass o = {s.rx, s.ry, s.rz, s.inv, s.w, nullptr};
+    real_T S, T[3], near;
+    f.sitePasses->fieldSums(f.siteXYZ, f.nSites, p, f.siteQ,
+                                        kWithLJ ? f.c6 : nullptr, f.c12, &o, E, &S, T, LJ,
+                                        &near);
+    ind[0] = (T[0] - E[0] * S) * f.halfF;
+    ind[1] = (T[1] - E[1] * S) * f.halfF;
+    ind[2] = (T[2] - E[2] * S) * f.halfF;
+    if (kWithLJ) {
+      *m = near;
+    }
+    return;
+  }
   const int32_T n = f.nSites;
   const real_T *X = f.siteXYZ;
   real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, S = 0.0;
@@ -156,6 +176,10 @@ inline void singleSiteTerm(const Field &f, const real_T p[3], const SiteScratch 
 /* Lennard-Jones acceleration over the atoms and the nearest squared distance. */
 inline void atomTerms(const Field &f, const real_T p[3], real_T LJ[3], real_T *m)
 {
+  if (f.ljPasses != nullptr) {
+    f.ljPasses->ljSums(f.ljXYZ, f.nLJ, p, f.c6, f.c12, LJ, m);
+    return;
+  }
   const int32_T n = f.nLJ;
   const real_T *X = f.ljXYZ;
   real_T Lx = 0.0, Ly = 0.0, Lz = 0.0;
@@ -284,6 +308,9 @@ Field makeField(int32_T nSites, const real_T *siteXYZ, const real_T *onesSites,
   f.onesLJ = onesLJ;
   f.c6 = c6;
   f.c12 = c12;
+  const orbitsweep_BlockPasses *passes = orbitsweep_blockPasses();
+  f.sitePasses = onesAreOne(onesSites, f.nSites) ? passes : nullptr;
+  f.ljPasses = onesAreOne(onesLJ, f.nLJ) ? passes : nullptr;
   return f;
 }
 

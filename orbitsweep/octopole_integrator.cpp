@@ -2,15 +2,16 @@
  * end sites) moved by the Boltzmann-weighted mean of its x, y and z orientation
  * forces through the charged atoms of the ion. Called by the trajectory loop
  * bodies on every thread at once: arithmetic only, no host call, no allocation. */
+#include "kernel_passes.h"
 #include "trajectory.h"
 
 using namespace orbitsweep_kernel;
 
 namespace {
 
-const real_T kEndSite = 5.4879999999999996e-11; /* m: centre to end site, the double nearest 5.488e-11 */
+const real_T kEndSite = ORBITSWEEP_END_SITE;          /* m: centre to end site */
 const real_T kThermalEnergy = 2.622e-21;        /* J: fixed kT of the orientation weights */
-const real_T kTwelfth = 0.08333333333333333;    /* the double nearest 1/12, used as a factor */
+const real_T kTwelfth = ORBITSWEEP_TWELFTH;           /* 1/12, used as a factor */
 const real_T kEnergyCeiling = 1e8;              /* J: start of the smallest-energy search */
 
 /* Centre offsets r_i = atom_i - p and per atom y = 1/rho, z = sqrt(y) and the
@@ -45,6 +46,8 @@ struct Ion {
   real_T F4;   /* Force_const / 4 */
   real_T twoQ; /* charge of the centre site per unit mass */
   real_T m_gas;
+  /* The block passes when onesAtoms is all exactly 1.0, else NULL. */
+  const orbitsweep_BlockPasses *passes;
 };
 
 /* What the centre site sees: field E, induced-dipole acceleration D, the
@@ -60,6 +63,19 @@ struct Centre {
 /* Sums run in index order from 0.0, as plain row-times-matrix products. */
 inline void centreTerms(const Ion &ion, const real_T p[3], const CentreScratch &s, Centre *c)
 {
+  if (ion.passes != nullptr) {
+    const orbitsweep_SitePass o = {s.rx, s.ry, s.rz, s.y, s.w, s.z};
+    real_T S, T[3], LJ[3];
+    ion.passes->fieldSums(ion.atomXYZ, ion.n, p, ion.siteQ, nullptr, nullptr, &o,
+                                        c->E, &S, T, LJ, &c->m);
+    const real_T Ex = c->E[0], Ey = c->E[1], Ez = c->E[2];
+    c->D[0] = (T[0] - Ex * S) * ion.F2;
+    c->D[1] = (T[1] - Ey * S) * ion.F2;
+    c->D[2] = (T[2] - Ez * S) * ion.F2;
+    c->E2 = (Ex * Ex + Ey * Ey) + Ez * Ez;
+    c->Udip = ion.F4 * c->E2;
+    return;
+  }
   const int32_T n = ion.n;
   const real_T *X = ion.atomXYZ;
   real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, S = 0.0;
@@ -203,8 +219,25 @@ inline void accelerate(const Ion &ion, const real_T p[3], const CentreScratch &s
                        real_T A[9], real_T e[3], real_T a[3])
 {
   centreTerms(ion, p, s, c);
-  for (int k = 0; k < 3; k++) {
-    orientationTerms(ion, p, k, s, *c, A + 3 * k, e + k);
+  if (ion.passes != nullptr) {
+    /* All three orientations in one walk over the atoms. */
+    const orbitsweep_SitePass o = {s.rx, s.ry, s.rz, s.y, s.w, s.z};
+    orbitsweep_MoleculeSums t;
+    ion.passes->moleculeSums(ion.atomXYZ, ion.n, p, &o, ion.c6, ion.c12,
+                                           ion.ljAttractionEnergy, ion.scaledCharges,
+                                           ion.scaledChargesRow, &t);
+    for (int k = 0; k < 3; k++) {
+      for (int j = 0; j < 3; j++) {
+        A[3 * k + j] = ((c->D[j] + t.Fp[k][j]) + t.Fm[k][j]) -
+                       (c->E[j] * ion.twoQ - (t.Gm[k][j] + t.Gp[k][j]));
+      }
+      real_T ULJ = t.ULJp[k] + t.ULJm[k];
+      e[k] = ((t.Uq[k] - ULJ) - c->Udip) * ion.m_gas;
+    }
+  } else {
+    for (int k = 0; k < 3; k++) {
+      orientationTerms(ion, p, k, s, *c, A + 3 * k, e + k);
+    }
   }
   weightedAcceleration(A, e, a);
 }
@@ -224,6 +257,7 @@ void setupIon(Ion *ion, const orbitsweep_KernelInputs &in)
   ion->F4 = ion->F2 * 0.5;
   ion->twoQ = in.chargeFactor * 2.0;
   ion->m_gas = in.m_gas;
+  ion->passes = onesAreOne(in.onesAtoms, ion->n) ? orbitsweep_blockPasses() : nullptr;
 }
 
 bool scratchFits(const orbitsweep_KernelScratch *scratch, int32_T n)

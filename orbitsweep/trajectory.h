@@ -93,6 +93,18 @@ inline bool scratchHolds(const orbitsweep_KernelScratch *scratch, size_t doubles
   return scratch != nullptr && scratch->data != nullptr && scratch->length >= doubles;
 }
 
+/* Whether every entry of a column of ones is exactly 1.0: the product of a
+ * coordinate with it is then the coordinate itself, and the block passes, which
+ * leave the product out, give the same offsets. */
+inline bool onesAreOne(const real_T *ones, int32_T n)
+{
+  bool all = true;
+  for (int32_T i = 0; i < n; i++) {
+    all = all & (ones[i] == 1.0);
+  }
+  return all;
+}
+
 inline int32_T countOf(real_T n)
 {
   int32_T c = support_truncToInt32(n);
