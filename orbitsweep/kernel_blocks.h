@@ -246,17 +246,28 @@ void fieldSums(const real_T *X, int32_T n, const real_T p[3], const real_T *q, c
       Sw = w[0];
       k0 = 1;
     }
-    for (int32_T k = k0; k < nb; k++) {
-      Ex = Ex + bx[k];
-      Ey = Ey + by[k];
-      Ez = Ez + bz[k];
-      Sw = Sw + w[k];
-    }
     if (c6 != nullptr) {
-      for (int32_T k = 0; k < nb; k++) {
+      /* Seven independent chains in one loop: the additions of one atom overlap. */
+      if (b == 0) {
+        Lx = Lx + tx[0];
+        Ly = Ly + ty[0];
+        Lz = Lz + tz[0];
+      }
+      for (int32_T k = k0; k < nb; k++) {
+        Ex = Ex + bx[k];
+        Ey = Ey + by[k];
+        Ez = Ez + bz[k];
+        Sw = Sw + w[k];
         Lx = Lx + tx[k];
         Ly = Ly + ty[k];
         Lz = Lz + tz[k];
+      }
+    } else {
+      for (int32_T k = k0; k < nb; k++) {
+        Ex = Ex + bx[k];
+        Ey = Ey + by[k];
+        Ez = Ez + bz[k];
+        Sw = Sw + w[k];
       }
     }
   }
