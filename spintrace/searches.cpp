@@ -3,8 +3,6 @@
  * the largest impact parameter per energy point (where 1 - cos(chi) falls to
  * cmin). Called by spintrace() on the host's calling thread; every search is
  * bounded and ends with an error naming the input to change. */
-#include <math.h>
-
 #include "engine.h"
 #include "mathutil.h"
 #include "nonfinite.h"
@@ -28,6 +26,15 @@ const real_T kImpactInwardStep = 1e-11;
  * of fx far beyond the ones the potential uses) meets these counts long before
  * the far side. */
 const real_T kFarSideMargin = 5e-10;
+/* After the outward impact-parameter search has stopped, it looks further out
+ * before it accepts the stop: the deflection of an attractive potential passes
+ * through zero well inside the range where collisions still deflect (and, where
+ * the particle can orbit, many times), so a first small deflection need not be
+ * the tail. It looks at least 1 nm out, and on while the interaction energy on
+ * the search line is not negligible against the collision energy by the rule of
+ * the start distance (|V/E| > sw1), up to 100 nm. */
+const int32_T kConfirmMinSteps = 10;  /* 1 nm of 1e-10 m steps */
+const int32_T kConfirmMaxSteps = 1000; /* 100 nm */
 const int32_T kImpactOutwardCap = 1000; /* 100 nm of 1e-10 m steps */
 const int32_T kImpactInwardCap = 10000; /* 100 nm of 1e-11 m steps */
 const int32_T kStartInwardCap = 20000;  /* 1 um of 5e-11 m steps */
@@ -201,22 +208,54 @@ real_T spintrace_searches(emlrtCTX ctx, const spintrace_Model &m, const spintrac
     if (ig == c.inp) {
       b = rad * kFirstGuessFactor + M;
     }
+    const real_T E = ((mu * 0.5) * v) * v;
     real_T chi = m.angle(ctx, v, 0.0, -v, 0.0, b, rstart, 0.0);
     real_T cosChi = muDoubleScalarCos(chi);
     int32_T outward = 0;
-    while (1.0 - cosChi > cmin) {
-      if (outward == kImpactOutwardCap) {
-        impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kOutwardCapReached, false);
+    for (;;) {
+      while (1.0 - cosChi > cmin) {
+        if (outward >= kImpactOutwardCap) {
+          impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kOutwardCapReached, false);
+        }
+        const real_T next = b + kImpactOutwardStep;
+        if (next == b) {
+          impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kStepTooSmall,
+                             ig == c.inp && outward == 0);
+        }
+        b = next;
+        chi = m.angle(ctx, v, 0.0, -v, 0.0, b, rstart, 0.0);
+        cosChi = muDoubleScalarCos(chi);
+        outward++;
       }
-      const real_T next = b + kImpactOutwardStep;
-      if (next == b) {
-        impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kStepTooSmall,
-                           ig == c.inp && outward == 0);
+      /* The look further out steps exactly as the search would have: where it
+       * meets a deflection above cmin the search goes on from there, on the same
+       * values of b. Where it meets none, b and chi stay those of the stop. */
+      real_T probe = b;
+      bool deflected = false;
+      for (int32_T j = 1; j <= kConfirmMaxSteps; j++) {
+        const real_T next = probe + kImpactOutwardStep;
+        if (next == probe) {
+          break;
+        }
+        probe = next;
+        const real_T chiProbe = m.angle(ctx, v, 0.0, -v, 0.0, probe, rstart, 0.0);
+        const real_T cosProbe = muDoubleScalarCos(chiProbe);
+        if (1.0 - cosProbe > cmin) {
+          b = probe;
+          chi = chiProbe;
+          cosChi = cosProbe;
+          outward += j;
+          deflected = true;
+          break;
+        }
+        /* A NaN energy ends the look after its least range. */
+        if (j >= kConfirmMinSteps && !(muDoubleScalarAbs(m.energy(probe) / E) > sw1)) {
+          break;
+        }
       }
-      b = next;
-      chi = m.angle(ctx, v, 0.0, -v, 0.0, b, rstart, 0.0);
-      cosChi = muDoubleScalarCos(chi);
-      outward++;
+      if (!deflected) {
+        break;
+      }
     }
     /* Inward of the first guess of the first point only rad(ihold) put the search. */
     const bool fromGuess = ig == c.inp && outward == 0;

@@ -15,6 +15,7 @@
 #include "loopframe.h"
 #include "mexhost.h"
 #include "potential.h"
+#include "spintrace_kernels/deflection.h"
 
 namespace {
 
@@ -207,44 +208,7 @@ TEST(ScatteringAngle, one_atom_head_on_reverses_far_out_passes_straight)
   }
 }
 
-namespace {
-
-/* Classical deflection in a central potential V(r) at energy E and impact
- * parameter b: theta = pi - 2 b int_{rm}^inf dr / (r^2 sqrt(1 - b^2/r^2 - V/E)),
- * rm the distance of closest approach. With u = rm / r = 1 - t^2 the integrand
- * is regular; Simpson's rule on t. */
-template <class Pot>
-double deflection(Pot V, double E, double b, double rlo, double rhi)
-{
-  auto G = [&](double r) { return 1.0 - (b * b) / (r * r) - V(r) / E; };
-  for (int k = 0; k < 200; k++) {
-    const double mid = 0.5 * (rlo + rhi);
-    (G(mid) > 0.0 ? rhi : rlo) = mid;
-  }
-  const double rm = rhi;
-  auto f = [&](double t) {
-    if (t == 0.0) {
-      /* limit 2 t / sqrt(G(rm / (1 - t^2))) as t -> 0: G ~ G'(rm) rm t^2 */
-      const double h = rm * 1e-7;
-      const double dG = (G(rm + h) - G(rm)) / h;
-      return 2.0 / sqrt(dG * rm);
-    }
-    const double u = 1.0 - t * t;
-    if (u <= 0.0) {
-      return 0.0;
-    }
-    return 2.0 * t / sqrt(G(rm / u));
-  };
-  const int n = 20000;
-  double sum = f(0.0) + f(1.0);
-  for (int k = 1; k < n; k++) {
-    sum += (k % 2 ? 4.0 : 2.0) * f(static_cast<double>(k) / n);
-  }
-  const double integral = sum / (3.0 * n);
-  return M_PI - 2.0 * (b / rm) * integral;
-}
-
-} // namespace
+using deflection_test::deflection;
 
 TEST(ScatteringAngle, angle_matches_classical_deflection_integral)
 {
