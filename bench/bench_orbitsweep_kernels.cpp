@@ -8,7 +8,11 @@
 
 #include <vector>
 
+#include <immintrin.h>
+#include <string.h>
+
 #include "integrators.h"
+#include "kernel_passes.h"
 #include "random.h"
 
 extern "C" void dgemm_(const char *transa, const char *transb, const int *m, const int *n,
@@ -184,8 +188,112 @@ void BM_products_loops(benchmark::State &state)
       (double)state.iterations() * p.n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/* Several trajectories per vector lane (an experiment, not what the integrators
+ * do): the Lennard-Jones pass of one step for four particles at once, one per
+ * lane of AVX2, each lane summing in index order so that its values are those of
+ * its own one-particle pass; one atom's data serves the four. Compared with four
+ * one-particle passes of the integrators' table. */
+__attribute__((target("avx2"))) void ljFourLanes(const double *X, int n, const double P[3][4],
+                                                 const double *c6, const double *c12,
+                                                 double LJ[3][4], double m[4])
+{
+  const __m256d px = _mm256_loadu_pd(P[0]), py = _mm256_loadu_pd(P[1]), pz = _mm256_loadu_pd(P[2]);
+  const __m256d one = _mm256_set1_pd(1.0);
+  __m256d Lx = _mm256_setzero_pd(), Ly = Lx, Lz = Lx;
+  __m256d near = _mm256_set1_pd(INFINITY), seen = _mm256_setzero_pd();
+  for (int j = 0; j < n; j++) {
+    __m256d rx = _mm256_sub_pd(_mm256_set1_pd(X[j]), px);
+    __m256d ry = _mm256_sub_pd(_mm256_set1_pd(X[n + j]), py);
+    __m256d rz = _mm256_sub_pd(_mm256_set1_pd(X[2 * n + j]), pz);
+    __m256d rho = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(rx, rx), _mm256_mul_pd(ry, ry)),
+                                _mm256_mul_pd(rz, rz));
+    near = _mm256_min_pd(rho, near);
+    seen = _mm256_or_pd(seen, _mm256_cmp_pd(rho, rho, _CMP_ORD_Q));
+    __m256d x = _mm256_div_pd(one, rho);
+    __m256d x6 = _mm256_mul_pd(_mm256_mul_pd(x, x), x);
+    __m256d lam = _mm256_mul_pd(
+        _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(c6[j]), _mm256_mul_pd(x6, _mm256_set1_pd(c12[j]))),
+                      x6),
+        x);
+    Lx = _mm256_add_pd(Lx, _mm256_mul_pd(rx, lam));
+    Ly = _mm256_add_pd(Ly, _mm256_mul_pd(ry, lam));
+    Lz = _mm256_add_pd(Lz, _mm256_mul_pd(rz, lam));
+  }
+  _mm256_storeu_pd(LJ[0], Lx);
+  _mm256_storeu_pd(LJ[1], Ly);
+  _mm256_storeu_pd(LJ[2], Lz);
+  double s[4];
+  _mm256_storeu_pd(m, near);
+  _mm256_storeu_pd(s, seen);
+  for (int l = 0; l < 4; l++) {
+    if (s[l] == 0.0) {
+      m[l] = NAN;
+    }
+  }
+}
+
+/* Four particles near the ion's surface, as in the integrator benchmark. */
+void fourPositions(const Ion &ion, double P[3][4])
+{
+  for (int l = 0; l < 4; l++) {
+    P[0][l] = -ion.radius * (1.0 + 0.05 * l);
+    P[1][l] = ion.radius + 3e-10 - 1e-11 * l;
+    P[2][l] = 1e-11 * l;
+  }
+}
+
+void BM_lj_pass_one_lane(benchmark::State &state)
+{
+  const Ion ion((int)state.range(0));
+  double P[3][4], LJ[3], m;
+  fourPositions(ion, P);
+  const orbitsweep_BlockPasses *passes = orbitsweep_blockPasses();
+  for (auto _ : state) {
+    for (int l = 0; l < 4; l++) {
+      const double p[3] = {P[0][l], P[1][l], P[2][l]};
+      passes->ljSums(ion.xyz.data(), ion.n, p, ion.c6.data(), ion.c12.data(), LJ, &m);
+      benchmark::DoNotOptimize(LJ);
+    }
+  }
+  state.counters["per_atom_step"] = benchmark::Counter(
+      4.0 * (double)state.iterations() * ion.n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_lj_pass_four_lanes(benchmark::State &state)
+{
+  if (!__builtin_cpu_supports("avx2")) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  const Ion ion((int)state.range(0));
+  double P[3][4], LJ[3][4], m[4];
+  fourPositions(ion, P);
+  /* Each lane must give its own one-particle pass's bits. */
+  const orbitsweep_BlockPasses *passes = orbitsweep_blockPasses();
+  ljFourLanes(ion.xyz.data(), ion.n, P, ion.c6.data(), ion.c12.data(), LJ, m);
+  for (int l = 0; l < 4; l++) {
+    const double p[3] = {P[0][l], P[1][l], P[2][l]};
+    double one[3], mo;
+    passes->ljSums(ion.xyz.data(), ion.n, p, ion.c6.data(), ion.c12.data(), one, &mo);
+    for (int j = 0; j < 3; j++) {
+      if (memcmp(&one[j], &LJ[j][l], sizeof(double)) != 0) {
+        state.SkipWithError("lane differs from its one-particle pass");
+        return;
+      }
+    }
+  }
+  for (auto _ : state) {
+    ljFourLanes(ion.xyz.data(), ion.n, P, ion.c6.data(), ion.c12.data(), LJ, m);
+    benchmark::DoNotOptimize(LJ);
+  }
+  state.counters["per_atom_step"] = benchmark::Counter(
+      4.0 * (double)state.iterations() * ion.n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_lj_pass_one_lane)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_lj_pass_four_lanes)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_general_one_site)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_all_charged)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_three_site)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

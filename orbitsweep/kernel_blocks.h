@@ -55,6 +55,37 @@ template <class P> struct PackedNearest {
   }
 };
 
+/* Offsets r = X_i - p of centre i of an n x 3 column-major table and their squared
+ * length ((rx rx + ry ry) + rz rz), packed and for one centre; the scalar form
+ * also keeps the smallest squared length of the scalar tail. */
+template <class P> struct PackedOffsets {
+  typename P::V rx, ry, rz, rho;
+};
+
+template <class P>
+inline PackedOffsets<P> offsetsAt(const real_T *X, int32_T n, int32_T i, typename P::V px,
+                                  typename P::V py, typename P::V pz)
+{
+  PackedOffsets<P> o;
+  o.rx = P::sub(P::load(X + i), px);
+  o.ry = P::sub(P::load(X + n + i), py);
+  o.rz = P::sub(P::load(X + 2 * n + i), pz);
+  o.rho = P::add(P::add(P::mul(o.rx, o.rx), P::mul(o.ry, o.ry)), P::mul(o.rz, o.rz));
+  return o;
+}
+
+inline real_T offsetAt(const real_T *X, int32_T n, int32_T i, const real_T p[3], real_T *rx,
+                       real_T *ry, real_T *rz, real_T *mTail, bool *seenTail)
+{
+  *rx = X[i] - p[0];
+  *ry = X[n + i] - p[1];
+  *rz = X[2 * n + i] - p[2];
+  real_T rho = (*rx * *rx + *ry * *ry) + *rz * *rz;
+  *mTail = rho < *mTail ? rho : *mTail;
+  *seenTail = *seenTail || rho == rho;
+  return rho;
+}
+
 /* c6 / r^8 - c12 / r^14 times the offset, for the atoms [b, b + nb) of an n x 3
  * column-major table, seen from p; products into tx, ty, tz. */
 template <class P>
@@ -68,10 +99,8 @@ inline void ljBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const rea
   int32_T k = 0;
   for (; k + P::W <= nb; k += P::W) {
     const int32_T i = b + k;
-    V rx = P::sub(P::load(X + i), px);
-    V ry = P::sub(P::load(X + n + i), py);
-    V rz = P::sub(P::load(X + 2 * n + i), pz);
-    V rho = P::add(P::add(P::mul(rx, rx), P::mul(ry, ry)), P::mul(rz, rz));
+    const PackedOffsets<P> r = offsetsAt<P>(X, n, i, px, py, pz);
+    const V rx = r.rx, ry = r.ry, rz = r.rz, rho = r.rho;
     near.keep(rho);
     V x = P::div(one, rho);
     V x6 = P::mul(P::mul(x, x), x);
@@ -82,10 +111,8 @@ inline void ljBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const rea
   }
   for (; k < nb; k++) {
     const int32_T i = b + k;
-    real_T rx = X[i] - p[0], ry = X[n + i] - p[1], rz = X[2 * n + i] - p[2];
-    real_T rho = (rx * rx + ry * ry) + rz * rz;
-    *mTail = rho < *mTail ? rho : *mTail;
-    *seenTail = *seenTail || rho == rho;
+    real_T rx, ry, rz;
+    const real_T rho = offsetAt(X, n, i, p, &rx, &ry, &rz, mTail, seenTail);
     real_T lam = kernel_ljFactor(1.0 / rho, c6[i], c12[i]);
     tx[k] = rx * lam;
     ty[k] = ry * lam;
@@ -137,10 +164,8 @@ inline void fieldBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const 
   int32_T k = 0;
   for (; k + P::W <= nb; k += P::W) {
     const int32_T i = b + k;
-    V rx = P::sub(P::load(X + i), px);
-    V ry = P::sub(P::load(X + n + i), py);
-    V rz = P::sub(P::load(X + 2 * n + i), pz);
-    V rho = P::add(P::add(P::mul(rx, rx), P::mul(ry, ry)), P::mul(rz, rz));
+    const PackedOffsets<P> r = offsetsAt<P>(X, n, i, px, py, pz);
+    const V rx = r.rx, ry = r.ry, rz = r.rz, rho = r.rho;
     near.keep(rho);
     V y = P::div(one, rho);
     V z = P::sqrt(y);
@@ -166,10 +191,8 @@ inline void fieldBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const 
   }
   for (; k < nb; k++) {
     const int32_T i = b + k;
-    real_T rx = X[i] - p[0], ry = X[n + i] - p[1], rz = X[2 * n + i] - p[2];
-    real_T rho = (rx * rx + ry * ry) + rz * rz;
-    *mTail = rho < *mTail ? rho : *mTail;
-    *seenTail = *seenTail || rho == rho;
+    real_T rx, ry, rz;
+    const real_T rho = offsetAt(X, n, i, p, &rx, &ry, &rz, mTail, seenTail);
     real_T y = 1.0 / rho;
     real_T z = sqrt(y);
     real_T w = (y * z) * q[i];

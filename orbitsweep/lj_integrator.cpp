@@ -376,23 +376,14 @@ void mompolsimpGUIFreeLJparforpc(real_T nSites, real_T deltatenhance,
                                  real_T result[3], const orbitsweep_KernelScratch *scratch,
                                  orbitsweep_TrajectoryOutcome *outcome)
 {
-  orbitsweep_KernelInputs in = {};
+  orbitsweep_KernelInputs in = gasInputs(domainBounds, dt0, deltatenhance, Force_const, m_gas,
+                                         v_c, v_c_t, highQFlag, highQList, nHighQ);
   in.nSites = countOf(nSites);
   in.siteXYZ = siteXYZ;
   in.siteQ = siteQ;
   in.onesSites = onesSites;
   in.c6 = c6;
   in.c12 = c12;
-  in.refineNearCharges = highQFlag == 1.0;
-  in.highQList = highQList;
-  in.nHighQ = nHighQ;
-  in.domainBounds = domainBounds;
-  in.dt0 = dt0;
-  in.deltatenhance = deltatenhance;
-  in.Force_const = Force_const;
-  in.m_gas = m_gas;
-  in.v_c = v_c;
-  in.v_c_t = v_c_t;
   orbitsweep_allChargedTrajectory(&in, entry, dir, L, result, scratch, outcome);
 }
 
@@ -407,7 +398,8 @@ void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T n
                                const orbitsweep_KernelScratch *scratch,
                                orbitsweep_TrajectoryOutcome *outcome)
 {
-  orbitsweep_KernelInputs in = {};
+  orbitsweep_KernelInputs in = gasInputs(domainBounds, dt0, deltatenhance, Force_const, m_gas,
+                                         v_c, v_c_t, highQFlag, highQList, nHighQ);
   in.nSites = countOf(nSites);
   in.siteXYZ = siteXYZ;
   in.siteQ = siteQ;
@@ -418,16 +410,6 @@ void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T n
   in.onesAtoms = onesAtoms;
   in.c6 = c6;
   in.c12 = c12;
-  in.refineNearCharges = highQFlag == 1.0;
-  in.highQList = highQList;
-  in.nHighQ = nHighQ;
-  in.domainBounds = domainBounds;
-  in.dt0 = dt0;
-  in.deltatenhance = deltatenhance;
-  in.Force_const = Force_const;
-  in.m_gas = m_gas;
-  in.v_c = v_c;
-  in.v_c_t = v_c_t;
   orbitsweep_generalTrajectory(&in, entry, dir, L, result, scratch, outcome);
 }
 

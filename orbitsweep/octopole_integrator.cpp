@@ -344,7 +344,8 @@ void mompolsimpGUIFreeLJparforoctopole(const real_T *onesAtoms, int32_T nAtoms,
                                        const orbitsweep_KernelScratch *scratch,
                                        orbitsweep_TrajectoryOutcome *outcome)
 {
-  orbitsweep_KernelInputs in = {};
+  orbitsweep_KernelInputs in = gasInputs(domainBounds, dt0, deltatenhance, Force_const, m_gas,
+                                         v_c, v_c_t, highQFlag, highQList, nHighQ);
   in.siteQ = siteQ;
   in.nAtoms = nAtoms;
   in.atomXYZ = atomXYZ;
@@ -355,16 +356,6 @@ void mompolsimpGUIFreeLJparforoctopole(const real_T *onesAtoms, int32_T nAtoms,
   in.chargeFactor = chargeFactor;
   in.scaledCharges = scaledCharges;
   in.scaledChargesRow = scaledChargesRow;
-  in.refineNearCharges = highQFlag == 1.0;
-  in.highQList = highQList;
-  in.nHighQ = nHighQ;
-  in.domainBounds = domainBounds;
-  in.dt0 = dt0;
-  in.deltatenhance = deltatenhance;
-  in.Force_const = Force_const;
-  in.m_gas = m_gas;
-  in.v_c = v_c;
-  in.v_c_t = v_c_t;
   orbitsweep_threeSiteTrajectory(&in, entry, dir, L, result, scratch, outcome);
 }
 

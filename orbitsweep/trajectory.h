@@ -93,6 +93,28 @@ inline bool scratchHolds(const orbitsweep_KernelScratch *scratch, size_t doubles
   return scratch != nullptr && scratch->data != nullptr && scratch->length >= doubles;
 }
 
+/* The record's gas, box, step and refinement fields, as the integrators under
+ * their own names receive them one by one; the ion's fields are left empty. */
+inline orbitsweep_KernelInputs gasInputs(const real_T domainBounds[6], real_T dt0,
+                                         real_T deltatenhance, real_T Force_const,
+                                         real_T m_gas, real_T v_c, real_T v_c_t,
+                                         real_T highQFlag, const real_T *highQList,
+                                         int32_T nHighQ)
+{
+  orbitsweep_KernelInputs in = {};
+  in.refineNearCharges = highQFlag == 1.0;
+  in.highQList = highQList;
+  in.nHighQ = nHighQ;
+  in.domainBounds = domainBounds;
+  in.dt0 = dt0;
+  in.deltatenhance = deltatenhance;
+  in.Force_const = Force_const;
+  in.m_gas = m_gas;
+  in.v_c = v_c;
+  in.v_c_t = v_c_t;
+  return in;
+}
+
 /* Whether every entry of a column of ones is exactly 1.0: the product of a
  * coordinate with it is then the coordinate itself, and the block passes, which
  * leave the product out, give the same offsets. */
