@@ -21,7 +21,10 @@
 //     4, each at Numthreads 1 and 4 (recorded per count).
 //   shadowcast: one atom, a ring, a 500-atom cluster, 1 to 16 orientations, teams
 //     of one to four threads (recorded per count: the points come from the
-//     threads' streams). Its streams continue across calls, so every call gets a
+//     threads' streams); ions for the binned hit test: a 3000-atom globe (up to
+//     20000 points), the cluster with NaN coordinates, a NaN radius, an infinite
+//     coordinate and radii made negative by radgas, two clusters far apart and
+//     a 2000-angstrom rod. Its streams continue across calls, so every call gets a
 //     freshly loaded module.
 // Each TEST is one case group; under ctest each runs in a process of its own.
 //
@@ -36,6 +39,7 @@
 // The sanitizer build runs every call too and must give the same bits.
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -658,6 +662,21 @@ ShadowIon shadowIon(const std::vector<Point> &xyz, const std::vector<double> &ra
   return ion;
 }
 
+// Random atoms in a ball, without the gap of cluster(): a dense ion of the size
+// the binned hit test is for, built in linear time.
+std::vector<Point> globe(int n, double R, uint64_t seed)
+{
+  Lcg g(seed);
+  std::vector<Point> p;
+  while (static_cast<int>(p.size()) < n) {
+    Point q = {(2 * g.next() - 1) * R, (2 * g.next() - 1) * R, (2 * g.next() - 1) * R};
+    if (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] <= R * R) {
+      p.push_back(q);
+    }
+  }
+  return p;
+}
+
 struct ShadowCall {
   std::string name;
   const ShadowIon *ion;
@@ -716,6 +735,39 @@ TEST(ExactOutputs, shadowcast)
   add("cluster500", &ball, 0.2, 400, 1, 11, {1, 4});
   add("cluster500", &ball, 0.2, 400, 7, 12, {1, 3, 4});
   add("cluster500", &ball, 0.2, 300, 16, 5, {1, 4});
+  // Ions large enough for the binned hit test: a dense globe with many points,
+  // atoms that are not numbers (left out, or making the estimate NaN), radii
+  // that radgas makes negative, two clusters far apart and a long rod (coarse
+  // and many cells).
+  const ShadowIon globe3000 = shadowIon(globe(3000, 20.0, 7), {1.0, 1.9, 1.45, 1.2});
+  add("globe3000", &globe3000, 1.0, 2000, 6, 21, {1, 4});
+  add("globe3000", &globe3000, 1.0, 20000, 2, 22, {1});
+  ShadowIon ballNaN = ball;
+  ballNaN.x[7] = NAN;
+  ballNaN.y[123] = NAN;
+  ballNaN.z[301] = NAN;
+  add("cluster500nan", &ballNaN, 0.2, 800, 5, 13, {1, 3});
+  ShadowIon ballNaNRad = ball;
+  ballNaNRad.rad[222] = NAN;
+  add("cluster500nanrad", &ballNaNRad, 0.2, 400, 2, 14, {1});
+  ShadowIon ballInf = ball;
+  ballInf.x[10] = INFINITY;
+  add("cluster500inf", &ballInf, 0.2, 400, 2, 15, {1});
+  add("cluster500negrad", &ball, -1.3, 800, 4, 16, {1, 4});
+  ShadowIon twoBalls = shadowIon(cluster(250, 9.0, 1.1, 31), {1.5, 1.8});
+  for (size_t k = 0; k < 250; k++) {
+    twoBalls.x.push_back(twoBalls.x[k] + 400e-10);
+    twoBalls.y.push_back(twoBalls.y[k]);
+    twoBalls.z.push_back(twoBalls.z[k] - 100e-10);
+    twoBalls.rad.push_back(twoBalls.rad[k]);
+  }
+  add("twoclusters", &twoBalls, 0.5, 1500, 4, 17, {1, 4});
+  std::vector<Point> line;
+  for (int k = 0; k < 400; k++) {
+    line.push_back({5.0 * k - 1000.0, 0.3 * (k % 3), 0.2 * (k % 5)});
+  }
+  const ShadowIon rod = shadowIon(line, {1.6, 1.3});
+  add("rod400", &rod, 0.4, 1500, 3, 18, {1, 3});
   for (const ShadowCall &c : calls) {
     Outputs outs = shadowcast(c);
     ASSERT_FALSE(outs.empty()) << c.name;
