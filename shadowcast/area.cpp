@@ -3,11 +3,99 @@
  * mean. No host call, no allocation, no shared state. */
 #include "area.h"
 
+#include <math.h>
+
 #include "mathutil.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+/* The bounds of one axis exactly as the one-by-one scan below gives them, four
+ * atoms at a time, when that is possible: false (and nothing written) when a
+ * bound is NaN somewhere, which the scan treats atom by atom, or when lanes
+ * end on equal bounds of different bits (+0 and -0), where only the scan
+ * knows which came first. Otherwise every lane keeps its first smallest
+ * (largest) bound, as the scan does, and equal values have equal bits, so the
+ * lane merged in does not matter. */
+static bool boxAxisPacked(const real_T *v, const real_T *rad, real_T radgas, int32_T n,
+                          real_T *loOut, real_T *hiOut)
+{
+#if defined(__SSE2__)
+  if (n < 4) {
+    return false;
+  }
+  const __m128d g = _mm_set1_pd(radgas);
+  /* _mm_min_pd(l, lo) is (l < lo) ? l : lo and _mm_max_pd(h, hi) is
+   * (h > hi) ? h : hi: the strict improvement of the scan. */
+  __m128d lo0 = _mm_sub_pd(_mm_sub_pd(_mm_loadu_pd(v), g), _mm_loadu_pd(rad));
+  __m128d hi0 = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(v), g), _mm_loadu_pd(rad));
+  __m128d lo1 = _mm_sub_pd(_mm_sub_pd(_mm_loadu_pd(v + 2), g), _mm_loadu_pd(rad + 2));
+  __m128d hi1 = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(v + 2), g), _mm_loadu_pd(rad + 2));
+  __m128d bad = _mm_or_pd(_mm_cmpunord_pd(lo0, hi0), _mm_cmpunord_pd(lo1, hi1));
+  int32_T k = 4;
+  for (;; k += 4) {
+    /* The last block overlaps the one before: an atom seen twice cannot move a
+     * smallest or largest value. */
+    if (k + 4 > n) {
+      if (k == n) {
+        break;
+      }
+      k = n - 4;
+    }
+    const __m128d v0 = _mm_loadu_pd(v + k);
+    const __m128d v1 = _mm_loadu_pd(v + k + 2);
+    const __m128d r0 = _mm_loadu_pd(rad + k);
+    const __m128d r1 = _mm_loadu_pd(rad + k + 2);
+    const __m128d l0 = _mm_sub_pd(_mm_sub_pd(v0, g), r0);
+    const __m128d h0 = _mm_add_pd(_mm_add_pd(v0, g), r0);
+    const __m128d l1 = _mm_sub_pd(_mm_sub_pd(v1, g), r1);
+    const __m128d h1 = _mm_add_pd(_mm_add_pd(v1, g), r1);
+    bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpunord_pd(l0, h0), _mm_cmpunord_pd(l1, h1)));
+    lo0 = _mm_min_pd(l0, lo0);
+    hi0 = _mm_max_pd(h0, hi0);
+    lo1 = _mm_min_pd(l1, lo1);
+    hi1 = _mm_max_pd(h1, hi1);
+    if (k + 4 == n) {
+      break;
+    }
+  }
+  if (_mm_movemask_pd(bad) != 0) {
+    return false;
+  }
+  real_T lo[4];
+  real_T hi[4];
+  _mm_storeu_pd(lo, lo0);
+  _mm_storeu_pd(lo + 2, lo1);
+  _mm_storeu_pd(hi, hi0);
+  _mm_storeu_pd(hi + 2, hi1);
+  real_T mlo = lo[0];
+  real_T mhi = hi[0];
+  for (int32_T i = 1; i < 4; i++) {
+    mlo = lo[i] < mlo ? lo[i] : mlo;
+    mhi = hi[i] > mhi ? hi[i] : mhi;
+  }
+  for (int32_T i = 0; i < 4; i++) {
+    /* With NaN ruled out, equal values differ in their bits only as +0 and
+     * -0. */
+    if ((lo[i] == mlo && signbit(lo[i]) != signbit(mlo)) ||
+        (hi[i] == mhi && signbit(hi[i]) != signbit(mhi))) {
+      return false;
+    }
+  }
+  *loOut = mlo;
+  *hiOut = mhi;
+  return true;
+#else
+  (void)v;
+  (void)rad;
+  (void)radgas;
+  (void)n;
+  (void)loOut;
+  (void)hiOut;
+  return false;
+#endif
+}
 
 void shadowcast_sampleBox(const real_T *fxx, const real_T *fyy, const real_T *rad,
                           real_T radgas, int32_T n, real_T box[4])
@@ -20,6 +108,9 @@ void shadowcast_sampleBox(const real_T *fxx, const real_T *fyy, const real_T *ra
   const real_T *c[2] = {fxx, fyy};
   for (int32_T axis = 0; axis < 2; axis++) {
     const real_T *v = c[axis];
+    if (boxAxisPacked(v, rad, radgas, n, &box[2 * axis], &box[2 * axis + 1])) {
+      continue;
+    }
     real_T lo = 0.0;
     real_T hi = 0.0;
     bool any = false;
@@ -66,61 +157,299 @@ static inline bool hitsLevelAtom(real_T rx, real_T ry, real_T ax, real_T ay, rea
   return false;
 }
 
-int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, const real_T *ax,
-                             const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
-                             const volatile uint8_T *breakFlag)
+/* Tries atoms begin .. end - 1 on the point (rx, ry) in order: 1 at the first
+ * hit, 0 when none is hit, -1 when a break is requested (the byte is read after
+ * every atom, or pair of atoms, the point misses). */
+static inline int32_T scanAtoms(real_T rx, real_T ry, const real_T *ax, const real_T *ay,
+                                const real_T *totRad, int32_T begin, int32_T end,
+                                const volatile uint8_T *breakFlag)
 {
   /* Per atom the tests run in the order rx > ax - t, ax + t > rx, the two y
    * edges, then t >= distance, stopping at the first that fails; the four
    * comparisons of the bounding square come before the square root. A point on
    * the square's edge is outside; a NaN fails every comparison (a miss). */
+  int32_T k = begin;
+#if defined(__SSE2__)
+  /* The two x comparisons of two atoms at a time, without branches: they
+   * have no side effects, so their outcome is that of testing them one by
+   * one, and the branch that remains (is the point level with either atom?)
+   * is almost never taken, where the first comparison alone would send the
+   * branch predictor the wrong way half of the time. Lane by lane the
+   * subtraction, addition and ordered comparisons are those of the scalar
+   * code, so the results are the same bit for bit. */
+  const __m128d vrx = _mm_set1_pd(rx);
+  for (; k + 1 < end; k += 2) {
+    const __m128d a = _mm_loadu_pd(ax + k);
+    const __m128d t = _mm_loadu_pd(totRad + k);
+    const __m128d level = _mm_and_pd(_mm_cmplt_pd(_mm_sub_pd(a, t), vrx),
+                                     _mm_cmplt_pd(vrx, _mm_add_pd(a, t)));
+    const int lanes = _mm_movemask_pd(level);
+    if (lanes != 0) {
+      if ((lanes & 1) != 0 && hitsLevelAtom(rx, ry, ax[k], ay[k], totRad[k])) {
+        return 1;
+      }
+      if ((lanes & 2) != 0 && hitsLevelAtom(rx, ry, ax[k + 1], ay[k + 1], totRad[k + 1])) {
+        return 1;
+      }
+    }
+    if (*breakFlag != 0U) {
+      return -1;
+    }
+  }
+#endif
+  for (; k < end; k++) {
+    const real_T t = totRad[k];
+    if (rx > ax[k] - t && ax[k] + t > rx && hitsLevelAtom(rx, ry, ax[k], ay[k], t)) {
+      return 1;
+    }
+    if (*breakFlag != 0U) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, const real_T *ax,
+                             const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
+                             const volatile uint8_T *breakFlag)
+{
+  int32_T count = 0;
+  for (int32_T j = 0; j < np; j++) {
+    const int32_T r = scanAtoms(px[j], py[j], ax, ay, totRad, 0, na, breakFlag);
+    if (r < 0) {
+      return -1;
+    }
+    if (r > 0) {
+      inOut[j] = 1;
+      count++;
+    }
+    if (*breakFlag != 0U) {
+      return -1;
+    }
+  }
+  return count;
+}
+
+/* ---- The binned hit test.
+ *
+ * Which atoms a point is tried against, and in which order, cannot change
+ * whether it hits one: the answer is a yes or no over the atoms, and each
+ * (point, atom) test is the very expression of the plain scan (scanAtoms), on
+ * copies of the same values. So the atoms of a projection are sorted into
+ * square cells of side s, a little above the largest enlarged radius, and a
+ * point is tried only against the atoms of the 3 x 3 cells around its own.
+ * What must hold is that no atom that would hit the point is left out, and it
+ * is made to hold by the comparisons themselves, not by an error estimate:
+ *   - the cell of a coordinate v is C(v) = trunc(clamp((v - origin) * (1 / s),
+ *     0, cells - 1)); rounding is monotone, so C is monotone in v;
+ *   - a point hits an atom only if lo < rx < hi with lo = ax - t and hi = ax + t
+ *     rounded as the test rounds them, so C(lo) <= C(rx) <= C(hi);
+ *   - the atom is filed under the middle of C(lo) .. C(hi), and only when that
+ *     range spans at most three cells, so every C(rx) it allows is within one
+ *     cell of it (likewise in y with ay - t and t + ay, the same sum).
+ * The side makes a wider range impossible but for coordinates so large that
+ * their rounding is of the order of the radii, or a wrong bound on the radii;
+ * an atom whose range is wider sends the whole projection to the plain scan,
+ * as does a box that is not finite. An atom with lo < hi false in either axis
+ * (NaN coordinate or radius, radius <= 0, infinite coordinate) can hit no
+ * point and is not filed at all. */
+
+namespace {
+
+const int32_T kGridMinAtoms = 32; /* below this the plain scan is as fast */
+const int32_T kGridMinPoints = 8;
+const int32_T kGridExtraCells = 64;
+const real_T kMaxDouble = 1.7976931348623157e308;
+
+/* Cells at most: one per atom and a few, so the grid's memory follows the
+ * ion and not the spread of its coordinates. */
+inline int32_T gridMaxCells(int32_T na) { return na + kGridExtraCells; }
+
+/* Layout of the scratch: sorted x, y and radius (na doubles each), then the
+ * int32 cell of every atom (na) and the cell starts (maxCells + 1). */
+inline int32_T gridIntWords(int32_T na) { return na + gridMaxCells(na) + 1; }
+
+/* The grid over the box: the two axes side by side, x first. */
+struct Grid {
+  real_T origin[2];
+  real_T last[2]; /* cells - 1 per axis, as doubles */
+  real_T inv;     /* 1 / s */
+  int32_T cols;
+  int32_T rows;
+};
+
+/* C of an (x, y) pair, into c[0], c[1]. Atoms and points go through this one
+ * function, so both see the same monotone C. */
+inline void cellPair(const Grid &g, real_T x, real_T y, int32_T c[2])
+{
+#if defined(__SSE2__)
+  __m128d f = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_loadu_pd(g.origin)), _mm_set1_pd(g.inv));
+  /* (f > 0) ? f : 0, so NaN goes to 0; then (f < last) ? f : last. */
+  f = _mm_max_pd(f, _mm_setzero_pd());
+  f = _mm_min_pd(f, _mm_loadu_pd(g.last));
+  const __m128i i = _mm_cvttpd_epi32(f);
+  c[0] = _mm_cvtsi128_si32(i);
+  c[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+#else
+  const real_T v[2] = {x, y};
+  for (int32_T a = 0; a < 2; a++) {
+    real_T f = (v[a] - g.origin[a]) * g.inv;
+    f = f > 0.0 ? f : 0.0;
+    f = f < g.last[a] ? f : g.last[a];
+    c[a] = (int32_T)f;
+  }
+#endif
+}
+
+} // namespace
+
+int32_T shadowcast_binScratchLength(int32_T na)
+{
+  /* Small ions take the plain scan; so would ions too large for the int32
+   * count of the scratch (beyond any atom table the module accepts). */
+  if (na < kGridMinAtoms || na > 100000000) {
+    return 0;
+  }
+  /* 3 na doubles and the int32 words, two to a double. */
+  return 3 * na + (gridIntWords(na) + 1) / 2;
+}
+
+real_T shadowcast_binReach(const real_T *x, const real_T *y, const real_T *z,
+                           const real_T *totRad, int32_T n)
+{
+  /* An atom with a coordinate that is not finite rotates to a non-finite
+   * point and is never hit; nor is one whose radius is not above 0. */
+  real_T reach = 0.0;
+  for (int32_T k = 0; k < n; k++) {
+    const real_T t = totRad[k];
+    if (x[k] - x[k] == 0.0 && y[k] - y[k] == 0.0 && z[k] - z[k] == 0.0 && t > reach &&
+        t <= kMaxDouble) {
+      reach = t;
+    }
+  }
+  return reach;
+}
+
+int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T np,
+                                   const real_T *ax, const real_T *ay, const real_T *totRad,
+                                   int32_T na, const real_T box[4], real_T reach,
+                                   real_T *scratch, int8_T *inOut,
+                                   const volatile uint8_T *breakFlag)
+{
+  const real_T w = box[1] - box[0];
+  const real_T h = box[3] - box[2];
+  /* Written so that NaN fails: every finite box and reach pass. */
+  if (scratch == nullptr || na < kGridMinAtoms || np < kGridMinPoints ||
+      !(w >= 0.0 && w <= kMaxDouble && h >= 0.0 && h <= kMaxDouble) ||
+      !(reach > 0.0 && reach <= kMaxDouble)) {
+    return shadowcast_countHits(px, py, np, ax, ay, totRad, na, inOut, breakFlag);
+  }
+  real_T *sx = scratch;
+  real_T *sy = scratch + na;
+  real_T *st = scratch + 2 * (size_t)na;
+  int32_T *cell = reinterpret_cast<int32_T *>(scratch + 3 * (size_t)na);
+  int32_T *start = cell + na;
+  const int32_T maxCells = gridMaxCells(na);
+
+  /* The side: a little above the reach, doubled while the grid would need
+   * more cells than the scratch holds (at most some 2100 times: from the
+   * smallest double to the largest). */
+  real_T s = reach * 1.0009765625; /* 1 + 2^-10 */
+  real_T gx = 0.0;
+  real_T gy = 0.0;
+  for (int32_T tries = 0; tries < 2200; tries++) {
+    gx = muDoubleScalarFloor(w / s) + 1.0;
+    gy = muDoubleScalarFloor(h / s) + 1.0;
+    if (gx * gy <= (real_T)maxCells) {
+      break;
+    }
+    s = s * 2.0;
+  }
+  if (!(gx * gy <= (real_T)maxCells && s <= kMaxDouble)) {
+    return shadowcast_countHits(px, py, np, ax, ay, totRad, na, inOut, breakFlag);
+  }
+  Grid g;
+  g.origin[0] = box[0];
+  g.origin[1] = box[2];
+  g.last[0] = gx - 1.0;
+  g.last[1] = gy - 1.0;
+  g.inv = 1.0 / s;
+  g.cols = (int32_T)gx;
+  g.rows = (int32_T)gy;
+  const int32_T cells = g.cols * g.rows;
+
+  /* File every atom that can be hit; count per cell into start[c + 1]. */
+  for (int32_T c = 0; c <= cells; c++) {
+    start[c] = 0;
+  }
+  for (int32_T k = 0; k < na; k++) {
+    const real_T t = totRad[k];
+    const real_T xlo = ax[k] - t;
+    const real_T xhi = ax[k] + t;
+    const real_T ylo = ay[k] - t;
+    const real_T yhi = t + ay[k];
+    if (!(xlo < xhi && ylo < yhi)) {
+      cell[k] = -1;
+      continue;
+    }
+    int32_T c0[2];
+    int32_T c1[2];
+    cellPair(g, xlo, ylo, c0);
+    cellPair(g, xhi, yhi, c1);
+    if (c1[0] - c0[0] > 2 || c1[1] - c0[1] > 2) {
+      return shadowcast_countHits(px, py, np, ax, ay, totRad, na, inOut, breakFlag);
+    }
+    const int32_T c = ((c0[1] + c1[1]) >> 1) * g.cols + ((c0[0] + c1[0]) >> 1);
+    cell[k] = c;
+    start[c + 1]++;
+  }
+  for (int32_T c = 0; c < cells; c++) {
+    start[c + 1] += start[c];
+  }
+  /* Stable scatter: start[c] runs up to the end of cell c, then every start
+   * is moved back by one cell. */
+  for (int32_T k = 0; k < na; k++) {
+    const int32_T c = cell[k];
+    if (c < 0) {
+      continue;
+    }
+    const int32_T p = start[c]++;
+    sx[p] = ax[k];
+    sy[p] = ay[k];
+    st[p] = totRad[k];
+  }
+  for (int32_T c = cells; c > 0; c--) {
+    start[c] = start[c - 1];
+  }
+  start[0] = 0;
+
   int32_T count = 0;
   for (int32_T j = 0; j < np; j++) {
     const real_T rx = px[j];
     const real_T ry = py[j];
-    int32_T k = 0;
-    bool hit = false;
-#if defined(__SSE2__)
-    /* The two x comparisons of two atoms at a time, without branches: they
-     * have no side effects, so their outcome is that of testing them one by
-     * one, and the branch that remains (is the point level with either atom?)
-     * is almost never taken, where the first comparison alone would send the
-     * branch predictor the wrong way half of the time. Lane by lane the
-     * subtraction, addition and ordered comparisons are those of the scalar
-     * code, so the results are the same bit for bit. */
-    const __m128d vrx = _mm_set1_pd(rx);
-    for (; k + 1 < na; k += 2) {
-      const __m128d a = _mm_loadu_pd(ax + k);
-      const __m128d t = _mm_loadu_pd(totRad + k);
-      const __m128d level = _mm_and_pd(_mm_cmplt_pd(_mm_sub_pd(a, t), vrx),
-                                       _mm_cmplt_pd(vrx, _mm_add_pd(a, t)));
-      const int lanes = _mm_movemask_pd(level);
-      if (lanes != 0) {
-        if ((lanes & 1) != 0 && hitsLevelAtom(rx, ry, ax[k], ay[k], totRad[k])) {
-          hit = true;
-          break;
+    int32_T r = 0;
+    /* A NaN point fails every comparison of the plain scan: a miss. */
+    if (!muDoubleScalarIsNaN(rx) && !muDoubleScalarIsNaN(ry)) {
+      int32_T c[2];
+      cellPair(g, rx, ry, c);
+      const int32_T first = c[0] > 0 ? c[0] - 1 : 0;
+      const int32_T last = c[0] + 1 < g.cols ? c[0] + 1 : c[0];
+      /* The point's own row first: most hits are found there. The cells of a
+       * row lie side by side in the sorted arrays, so three cells are one
+       * run. */
+      const int32_T rows[3] = {c[1], c[1] - 1, c[1] + 1};
+      for (int32_T i = 0; i < 3 && r == 0; i++) {
+        if (rows[i] < 0 || rows[i] >= g.rows) {
+          continue;
         }
-        if ((lanes & 2) != 0 && hitsLevelAtom(rx, ry, ax[k + 1], ay[k + 1], totRad[k + 1])) {
-          hit = true;
-          break;
-        }
-      }
-      if (*breakFlag != 0U) {
-        return -1;
+        const int32_T base = rows[i] * g.cols;
+        r = scanAtoms(rx, ry, sx, sy, st, start[base + first], start[base + last + 1], breakFlag);
       }
     }
-#endif
-    for (; !hit && k < na; k++) {
-      const real_T t = totRad[k];
-      if (rx > ax[k] - t && ax[k] + t > rx && hitsLevelAtom(rx, ry, ax[k], ay[k], t)) {
-        hit = true;
-        break;
-      }
-      if (*breakFlag != 0U) {
-        return -1;
-      }
+    if (r < 0) {
+      return -1;
     }
-    if (hit) {
+    if (r > 0) {
       inOut[j] = 1;
       count++;
     }

@@ -26,6 +26,29 @@ int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, con
                              const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
                              const volatile uint8_T *breakFlag);
 
+/* Doubles of scratch shadowcast_countHitsBinned needs for na atoms; 0 when the
+ * plain scan serves (small ions). Depends on na alone, so a thread sizes it
+ * once for all its orientations. */
+int32_T shadowcast_binScratchLength(int32_T na);
+
+/* A bound on the enlarged radius of every atom that can be hit in any
+ * orientation: the largest finite totRad above 0 of the atoms with finite
+ * coordinates (0 when there is none). */
+real_T shadowcast_binReach(const real_T *x, const real_T *y, const real_T *z,
+                           const real_T *totRad, int32_T n);
+
+/* The same marks, count and break behaviour as shadowcast_countHits on the
+ * same arguments, found by sorting the atoms into square cells over the box
+ * (lo x, hi x, lo y, hi y) a little larger than reach, and trying each point
+ * only against the atoms of its own and the neighbouring cells. Points outside
+ * the box and a reach below some radius cost time, never a hit. scratch holds
+ * shadowcast_binScratchLength(na) doubles, or is null (plain scan). */
+int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T np,
+                                   const real_T *ax, const real_T *ay, const real_T *totRad,
+                                   int32_T na, const real_T box[4], real_T reach,
+                                   real_T *scratch, int8_T *inOut,
+                                   const volatile uint8_T *breakFlag);
+
 /* Mean of n values by the blocked column sum of module support; NaN for
  * n = 0. */
 real_T mean(const real_T *x, int32_T n);

@@ -110,6 +110,7 @@ public:
       emxInit_real_T(&st_, &randxLoc_, 2, &q_emlrtRTEI);
       emxInit_real_T(&st_, &randyLoc_, 2, &q_emlrtRTEI);
       emxInit_int8_T(&st_, &inOut_, &r_emlrtRTEI);
+      emxInit_real_T(&st_, &grid_, 1, &p_emlrtRTEI);
       ready_ = true;
     }
     const int32_T n = L.inatom;
@@ -131,6 +132,14 @@ public:
     /* The box reads rad, and the hit test totRad, for every atom. */
     if (n > L.nRad) {
       emlrtDynamicBoundsCheckR2012b(L.nRad + 1, 1, L.nRad, &emlrtBCI, &st_);
+    }
+    /* The grid's scratch and reach depend on the atoms alone: set up on the
+     * thread's first orientation, reused by the others. */
+    if (!gridReady_) {
+      grid_->size[0] = shadowcast_binScratchLength(n);
+      emxEnsureCapacity_real_T(&st_, grid_, 0, &p_emlrtRTEI);
+      reach_ = shadowcast_binReach(L.x, L.y, L.z, L.totRad, n);
+      gridReady_ = true;
     }
     real_T box[4];
     shadowcast_sampleBox(fxx_->data, fyy_->data, L.rad, L.radgas, n, box);
@@ -156,8 +165,10 @@ public:
     /* The atom loop has the same range for every point: checked once here. */
     emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.randPoints, mxDOUBLE_CLASS, np, &d_emlrtRTEI, &st_);
     emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.inatomValue, mxDOUBLE_CLASS, n, &e_emlrtRTEI, &st_);
-    int32_T count = shadowcast_countHits(randxLoc_->data, randyLoc_->data, np, fxx_->data,
-                                         fyy_->data, L.totRad, n, inOut_->data, breakByte());
+    int32_T count = shadowcast_countHitsBinned(randxLoc_->data, randyLoc_->data, np, fxx_->data,
+                                               fyy_->data, L.totRad, n, box, reach_,
+                                               grid_->size[0] > 0 ? grid_->data : nullptr,
+                                               inOut_->data, breakByte());
     if (count < 0) {
       emlrtBreakCheckR2012b(&st_);
     }
@@ -170,6 +181,7 @@ public:
   void done(bool failed)
   {
     (void)failed;
+    emxFree_real_T(&st_, &grid_);
     emxFree_int8_T(&st_, &inOut_);
     emxFree_real_T(&st_, &randyLoc_);
     emxFree_real_T(&st_, &randxLoc_);
@@ -204,6 +216,9 @@ private:
   emxArray_real_T *randxLoc_ = nullptr;
   emxArray_real_T *randyLoc_ = nullptr;
   emxArray_int8_T *inOut_ = nullptr;
+  emxArray_real_T *grid_ = nullptr;
+  bool gridReady_ = false;
+  real_T reach_ = 0.0;
 };
 
 } // namespace
