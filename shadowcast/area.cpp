@@ -209,6 +209,46 @@ static inline int32_T scanAtoms(real_T rx, real_T ry, const real_T *ax, const re
   return 0;
 }
 
+/* scanAtoms' answer for atoms begin .. end - 1 of a cell run, where most
+ * atoms are level with the point and the branch of scanAtoms would be a coin
+ * toss: all five comparisons of two atoms at once, the square root included,
+ * and one branch per pair. Lane by lane every operation is the scalar one
+ * (packed subtraction, addition, product, square root and ordered comparisons
+ * round and compare exactly as the scalar forms), and the comparisons have no
+ * side effects, so the answer is the one of testing them in order. */
+static inline int32_T scanRun(real_T rx, real_T ry, const real_T *ax, const real_T *ay,
+                              const real_T *totRad, int32_T begin, int32_T end)
+{
+  int32_T k = begin;
+#if defined(__SSE2__)
+  const __m128d vrx = _mm_set1_pd(rx);
+  const __m128d vry = _mm_set1_pd(ry);
+  for (; k + 1 < end; k += 2) {
+    const __m128d a = _mm_loadu_pd(ax + k);
+    const __m128d b = _mm_loadu_pd(ay + k);
+    const __m128d t = _mm_loadu_pd(totRad + k);
+    const __m128d inX = _mm_and_pd(_mm_cmplt_pd(_mm_sub_pd(a, t), vrx),
+                                   _mm_cmplt_pd(vrx, _mm_add_pd(a, t)));
+    const __m128d inY = _mm_and_pd(_mm_cmplt_pd(_mm_sub_pd(b, t), vry),
+                                   _mm_cmplt_pd(vry, _mm_add_pd(t, b)));
+    const __m128d dy = _mm_sub_pd(vry, b);
+    const __m128d dx = _mm_sub_pd(vrx, a);
+    const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dy, dy), _mm_mul_pd(dx, dx)));
+    const __m128d hit = _mm_and_pd(_mm_and_pd(inX, inY), _mm_cmpge_pd(t, d));
+    if (_mm_movemask_pd(hit) != 0) {
+      return 1;
+    }
+  }
+#endif
+  for (; k < end; k++) {
+    const real_T t = totRad[k];
+    if (rx > ax[k] - t && ax[k] + t > rx && hitsLevelAtom(rx, ry, ax[k], ay[k], t)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, const real_T *ax,
                              const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
                              const volatile uint8_T *breakFlag)
@@ -269,18 +309,9 @@ inline int32_T gridMaxCells(int32_T na) { return na + kGridExtraCells; }
  * int32 cell of every atom (na) and the cell starts (maxCells + 1). */
 inline int32_T gridIntWords(int32_T na) { return na + gridMaxCells(na) + 1; }
 
-/* The grid over the box: the two axes side by side, x first. */
-struct Grid {
-  real_T origin[2];
-  real_T last[2]; /* cells - 1 per axis, as doubles */
-  real_T inv;     /* 1 / s */
-  int32_T cols;
-  int32_T rows;
-};
-
 /* C of an (x, y) pair, into c[0], c[1]. Atoms and points go through this one
  * function, so both see the same monotone C. */
-inline void cellPair(const Grid &g, real_T x, real_T y, int32_T c[2])
+inline void cellPair(const shadowcast_Grid &g, real_T x, real_T y, int32_T c[2])
 {
 #if defined(__SSE2__)
   __m128d f = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_loadu_pd(g.origin)), _mm_set1_pd(g.inv));
@@ -300,6 +331,17 @@ inline void cellPair(const Grid &g, real_T x, real_T y, int32_T c[2])
   }
 #endif
 }
+
+#if defined(__SSE2__)
+/* C of two coordinates of one axis: the arithmetic of cellPair. */
+inline __m128i cellAxis2(__m128d v, __m128d origin, __m128d inv, __m128d last)
+{
+  __m128d f = _mm_mul_pd(_mm_sub_pd(v, origin), inv);
+  f = _mm_max_pd(f, _mm_setzero_pd());
+  f = _mm_min_pd(f, last);
+  return _mm_cvttpd_epi32(f);
+}
+#endif
 
 } // namespace
 
@@ -330,25 +372,25 @@ real_T shadowcast_binReach(const real_T *x, const real_T *y, const real_T *z,
   return reach;
 }
 
-int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T np,
-                                   const real_T *ax, const real_T *ay, const real_T *totRad,
-                                   int32_T na, const real_T box[4], real_T reach,
-                                   real_T *scratch, int8_T *inOut,
-                                   const volatile uint8_T *breakFlag)
+boolean_T shadowcast_binAtoms(shadowcast_Grid *grid, real_T *scratch, const real_T *ax,
+                              const real_T *ay, const real_T *totRad, int32_T na,
+                              const real_T box[4], real_T reach)
 {
   const real_T w = box[1] - box[0];
   const real_T h = box[3] - box[2];
   /* Written so that NaN fails: every finite box and reach pass. */
-  if (scratch == nullptr || na < kGridMinAtoms || np < kGridMinPoints ||
+  if (scratch == nullptr || na < kGridMinAtoms || na > 100000000 ||
       !(w >= 0.0 && w <= kMaxDouble && h >= 0.0 && h <= kMaxDouble) ||
       !(reach > 0.0 && reach <= kMaxDouble)) {
-    return shadowcast_countHits(px, py, np, ax, ay, totRad, na, inOut, breakFlag);
+    return false;
   }
-  real_T *sx = scratch;
-  real_T *sy = scratch + na;
-  real_T *st = scratch + 2 * (size_t)na;
+  shadowcast_Grid &g = *grid;
+  g.sx = scratch;
+  g.sy = scratch + na;
+  g.st = scratch + 2 * (size_t)na;
   int32_T *cell = reinterpret_cast<int32_T *>(scratch + 3 * (size_t)na);
   int32_T *start = cell + na;
+  g.start = start;
   const int32_T maxCells = gridMaxCells(na);
 
   /* The side: a little above the reach, doubled while the grid would need
@@ -366,9 +408,8 @@ int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T n
     s = s * 2.0;
   }
   if (!(gx * gy <= (real_T)maxCells && s <= kMaxDouble)) {
-    return shadowcast_countHits(px, py, np, ax, ay, totRad, na, inOut, breakFlag);
+    return false;
   }
-  Grid g;
   g.origin[0] = box[0];
   g.origin[1] = box[2];
   g.last[0] = gx - 1.0;
@@ -382,7 +423,57 @@ int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T n
   for (int32_T c = 0; c <= cells; c++) {
     start[c] = 0;
   }
-  for (int32_T k = 0; k < na; k++) {
+  int32_T k = 0;
+#if defined(__SSE2__)
+  {
+    /* Two atoms at a time, one per lane: the same subtraction, addition and
+     * cell function as one by one (cellAxis2 is cellPair lane by lane). */
+    const __m128d ox = _mm_set1_pd(g.origin[0]);
+    const __m128d oy = _mm_set1_pd(g.origin[1]);
+    const __m128d lx = _mm_set1_pd(g.last[0]);
+    const __m128d ly = _mm_set1_pd(g.last[1]);
+    const __m128d inv = _mm_set1_pd(g.inv);
+    const __m128i two = _mm_set1_epi32(2);
+    for (; k + 1 < na; k += 2) {
+      const __m128d x = _mm_loadu_pd(ax + k);
+      const __m128d y = _mm_loadu_pd(ay + k);
+      const __m128d t = _mm_loadu_pd(totRad + k);
+      const __m128d xlo = _mm_sub_pd(x, t);
+      const __m128d xhi = _mm_add_pd(x, t);
+      const __m128d ylo = _mm_sub_pd(y, t);
+      const __m128d yhi = _mm_add_pd(t, y);
+      const int ok = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(xlo, xhi), _mm_cmplt_pd(ylo, yhi)));
+      const __m128i cx0 = cellAxis2(xlo, ox, inv, lx);
+      const __m128i cx1 = cellAxis2(xhi, ox, inv, lx);
+      const __m128i cy0 = cellAxis2(ylo, oy, inv, ly);
+      const __m128i cy1 = cellAxis2(yhi, oy, inv, ly);
+      /* Lanes 0 and 1 of the spans; the two upper lanes of the conversions
+       * are 0. */
+      const __m128i wide = _mm_or_si128(_mm_cmpgt_epi32(_mm_sub_epi32(cx1, cx0), two),
+                                        _mm_cmpgt_epi32(_mm_sub_epi32(cy1, cy0), two));
+      const int wideLanes = _mm_movemask_ps(_mm_castsi128_ps(wide)) & ok;
+      if (wideLanes != 0) {
+        return false;
+      }
+      const __m128i mx = _mm_srai_epi32(_mm_add_epi32(cx0, cx1), 1);
+      const __m128i my = _mm_srai_epi32(_mm_add_epi32(cy0, cy1), 1);
+      int32_T colv[4];
+      int32_T rowv[4];
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(colv), mx);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(rowv), my);
+      for (int32_T lane = 0; lane < 2; lane++) {
+        if ((ok & (1 << lane)) != 0) {
+          const int32_T c = rowv[lane] * g.cols + colv[lane];
+          cell[k + lane] = c;
+          start[c + 1]++;
+        } else {
+          cell[k + lane] = -1;
+        }
+      }
+    }
+  }
+#endif
+  for (; k < na; k++) {
     const real_T t = totRad[k];
     const real_T xlo = ax[k] - t;
     const real_T xhi = ax[k] + t;
@@ -397,7 +488,7 @@ int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T n
     cellPair(g, xlo, ylo, c0);
     cellPair(g, xhi, yhi, c1);
     if (c1[0] - c0[0] > 2 || c1[1] - c0[1] > 2) {
-      return shadowcast_countHits(px, py, np, ax, ay, totRad, na, inOut, breakFlag);
+      return false;
     }
     const int32_T c = ((c0[1] + c1[1]) >> 1) * g.cols + ((c0[0] + c1[0]) >> 1);
     cell[k] = c;
@@ -414,15 +505,23 @@ int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T n
       continue;
     }
     const int32_T p = start[c]++;
-    sx[p] = ax[k];
-    sy[p] = ay[k];
-    st[p] = totRad[k];
+    g.sx[p] = ax[k];
+    g.sy[p] = ay[k];
+    g.st[p] = totRad[k];
   }
   for (int32_T c = cells; c > 0; c--) {
     start[c] = start[c - 1];
   }
   start[0] = 0;
 
+  return true;
+}
+
+int32_T shadowcast_countHitsInGrid(const shadowcast_Grid *grid, const real_T *px,
+                                   const real_T *py, int32_T np, int8_T *inOut,
+                                   const volatile uint8_T *breakFlag)
+{
+  const shadowcast_Grid &g = *grid;
   int32_T count = 0;
   for (int32_T j = 0; j < np; j++) {
     const real_T rx = px[j];
@@ -443,7 +542,10 @@ int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T n
           continue;
         }
         const int32_T base = rows[i] * g.cols;
-        r = scanAtoms(rx, ry, sx, sy, st, start[base + first], start[base + last + 1], breakFlag);
+        r = scanRun(rx, ry, g.sx, g.sy, g.st, g.start[base + first], g.start[base + last + 1]);
+        if (r == 0 && *breakFlag != 0U) {
+          return -1;
+        }
       }
     }
     if (r < 0) {
@@ -458,6 +560,19 @@ int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T n
     }
   }
   return count;
+}
+
+int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T np,
+                                   const real_T *ax, const real_T *ay, const real_T *totRad,
+                                   int32_T na, const real_T box[4], real_T reach,
+                                   real_T *scratch, int8_T *inOut,
+                                   const volatile uint8_T *breakFlag)
+{
+  shadowcast_Grid g;
+  if (np >= kGridMinPoints && shadowcast_binAtoms(&g, scratch, ax, ay, totRad, na, box, reach)) {
+    return shadowcast_countHitsInGrid(&g, px, py, np, inOut, breakFlag);
+  }
+  return shadowcast_countHits(px, py, np, ax, ay, totRad, na, inOut, breakFlag);
 }
 
 real_T mean(const real_T *x, int32_T n)

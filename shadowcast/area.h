@@ -37,12 +37,40 @@ int32_T shadowcast_binScratchLength(int32_T na);
 real_T shadowcast_binReach(const real_T *x, const real_T *y, const real_T *z,
                            const real_T *totRad, int32_T n);
 
-/* The same marks, count and break behaviour as shadowcast_countHits on the
- * same arguments, found by sorting the atoms into square cells over the box
- * (lo x, hi x, lo y, hi y) a little larger than reach, and trying each point
- * only against the atoms of its own and the neighbouring cells. Points outside
- * the box and a reach below some radius cost time, never a hit. scratch holds
- * shadowcast_binScratchLength(na) doubles, or is null (plain scan). */
+/* The atoms of one projection sorted into square cells over the box, filled
+ * by shadowcast_binAtoms; the arrays point into the caller's scratch. */
+typedef struct shadowcast_Grid {
+  real_T origin[2]; /* lower corner of the box, x and y */
+  real_T last[2];   /* cells - 1 per axis, as doubles */
+  real_T inv;       /* 1 / side of a cell */
+  int32_T cols;
+  int32_T rows;
+  real_T *sx; /* the atoms that can be hit, cell by cell, rows of cells in order */
+  real_T *sy;
+  real_T *st;       /* their enlarged radii */
+  int32_T *start;   /* atoms of cell c: start[c] .. start[c + 1] - 1 */
+} shadowcast_Grid;
+
+/* Sorts the atoms (ax, ay, totRad) into cells over the box (lo x, hi x, lo y,
+ * hi y) a little larger than reach, in scratch of
+ * shadowcast_binScratchLength(na) doubles. False when they cannot be binned
+ * (small ion, null scratch, a box or reach that is not finite, or an atom
+ * that reach does not bound): the plain scan is then the way. */
+boolean_T shadowcast_binAtoms(shadowcast_Grid *grid, real_T *scratch, const real_T *ax,
+                              const real_T *ay, const real_T *totRad, int32_T na,
+                              const real_T box[4], real_T reach);
+
+/* shadowcast_countHits on the atoms of the grid: the same marks and count,
+ * each point tried only against the atoms of its own and the neighbouring
+ * cells. The break byte is read after every run of cells a point misses and
+ * after every point. */
+int32_T shadowcast_countHitsInGrid(const shadowcast_Grid *grid, const real_T *px,
+                                   const real_T *py, int32_T np, int8_T *inOut,
+                                   const volatile uint8_T *breakFlag);
+
+/* The hit test of one projection: the grid when the atoms can be binned and
+ * there are points enough to pay for it, else the plain scan; the same
+ * answer either way. */
 int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T np,
                                    const real_T *ax, const real_T *ay, const real_T *totRad,
                                    int32_T na, const real_T box[4], real_T reach,
