@@ -2,6 +2,9 @@
 // quaternion, the sampling box, the hit test and the blocked mean.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+#include <string.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -284,4 +287,334 @@ TEST(ShadowcastHitTest, marks_exactly_the_points_a_plain_test_of_every_disc_mark
     EXPECT_EQ(n, wantCount) << na << " atoms";
     EXPECT_EQ(got, want) << na << " atoms";
   }
+}
+
+namespace {
+
+uint64_t bitsOf(double v)
+{
+  uint64_t b;
+  memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// The sampling box as the one-by-one scan defines it: atoms with a NaN
+// coordinate left out, a NaN bound kept once met, otherwise only a strict
+// improvement replaces, so of equal bounds the first stays.
+void boxOneByOne(const std::vector<double> &v, const std::vector<double> &rad, double radgas,
+                 double &lo, double &hi)
+{
+  bool any = false;
+  lo = hi = 0.0;
+  for (size_t k = 0; k < v.size(); k++) {
+    if (std::isnan(v[k])) {
+      continue;
+    }
+    double l = (v[k] - radgas) - rad[k], h = (v[k] + radgas) + rad[k];
+    if (!any) {
+      lo = l;
+      hi = h;
+      any = true;
+      continue;
+    }
+    if (!std::isnan(lo) && (l < lo || std::isnan(l))) {
+      lo = l;
+    }
+    if (!std::isnan(hi) && (h > hi || std::isnan(h))) {
+      hi = h;
+    }
+  }
+  if (!any && !v.empty()) {
+    lo = hi = v[0];
+  }
+}
+
+} // namespace
+
+TEST(ShadowcastSampleBox, bounds_of_every_length_and_special_value_are_those_of_the_one_by_one_scan)
+{
+  // Four atoms at a time with an overlapping last block: lengths around the
+  // block size, special values at every position, and +0 / -0 ties (equal
+  // bounds of different bits, where only the scan order tells which stays).
+  const double inf = std::numeric_limits<double>::infinity();
+  const double negNaN = -std::numeric_limits<double>::quiet_NaN();
+  struct Special {
+    double v, rad;
+    const char *what;
+  } specials[] = {{kNaN, 1.0, "NaN coordinate"},   {0.5, kNaN, "NaN radius"},
+                  {0.5, negNaN, "NaN of the other sign as radius"},
+                  {inf, 1.0, "infinite coordinate"}, {-inf, 1.0, "minus infinite coordinate"},
+                  {0.0, inf, "infinite radius"},     {0.0, -inf, "minus infinite radius"},
+                  {-0.0, 0.0, "-0 bound among +0"},  {5.0, 0.0, "a new largest"},
+                  {-5.0, 0.0, "a new smallest"}};
+  for (int n = 1; n <= 11; n++) {
+    for (int p = -1; p < n; p++) {
+      for (const Special &sp : specials) {
+        // Zero radii and radgas 0 around 0: bounds of +0 that -0 ties.
+        std::vector<double> v(static_cast<size_t>(n)), rad(static_cast<size_t>(n), 0.0);
+        for (int k = 0; k < n; k++) {
+          v[static_cast<size_t>(k)] = (k % 3 == 1) ? 0.0 : 0.25 * (k % 4) - 0.5;
+        }
+        if (p >= 0) {
+          v[static_cast<size_t>(p)] = sp.v;
+          rad[static_cast<size_t>(p)] = sp.rad;
+        }
+        for (double radgas : {0.0, -0.0, 0.125}) {
+          double box[4];
+          shadowcast_sampleBox(v.data(), v.data(), rad.data(), radgas, n, box);
+          double lo, hi;
+          boxOneByOne(v, rad, radgas, lo, hi);
+          EXPECT_EQ(bitsOf(box[0]), bitsOf(lo)) << n << " atoms, " << sp.what << " at " << p;
+          EXPECT_EQ(bitsOf(box[1]), bitsOf(hi)) << n << " atoms, " << sp.what << " at " << p;
+          EXPECT_EQ(bitsOf(box[2]), bitsOf(lo));
+          EXPECT_EQ(bitsOf(box[3]), bitsOf(hi));
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+struct Layout {
+  const char *why;
+  std::vector<double> ax, ay, t, px, py;
+  double reach;
+  bool binned; // whether the atoms are meant to go into the grid
+  std::vector<double> box = {};
+  bool someMiss = true;
+};
+
+// Points on and next to the cell borders of a grid of side reach (1 + 2^-10)
+// from the box corner, and on and next to the edges of every atom's square.
+void addBorderPoints(Layout &L, const double box[4])
+{
+  const double s = L.reach * 1.0009765625;
+  for (int i = -1; i * s <= box[1] - box[0] + s; i++) {
+    double x = box[0] + i * s;
+    for (double v : {std::nextafter(x, -1e300), x, std::nextafter(x, 1e300)}) {
+      L.px.push_back(v);
+      L.py.push_back(box[2] + 0.37 * (box[3] - box[2]));
+      L.px.push_back(box[0] + 0.61 * (box[1] - box[0]));
+      L.py.push_back(box[2] + (v - box[0]));
+    }
+  }
+  for (size_t k = 0; k < L.ax.size(); k += 3) {
+    for (double e : {L.ax[k] - L.t[k], L.ax[k] + L.t[k]}) {
+      for (double v : {std::nextafter(e, -1e300), e, std::nextafter(e, 1e300)}) {
+        L.px.push_back(v);
+        L.py.push_back(L.ay[k]);
+        L.px.push_back(L.ax[k]);
+        L.py.push_back(L.ay[k] + (v - L.ax[k]));
+      }
+    }
+  }
+}
+
+std::vector<Layout> layouts()
+{
+  std::vector<Layout> all;
+  uint64_t s = 12345;
+  auto next = [&s]() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
+  };
+  auto randomIon = [&](const char *why, int n, double spread, double tmin, double tmax) {
+    Layout L;
+    L.why = why;
+    for (int k = 0; k < n; k++) {
+      L.ax.push_back(spread * (2 * next() - 1));
+      L.ay.push_back(spread * (2 * next() - 1));
+      L.t.push_back(tmin + (tmax - tmin) * next());
+    }
+    L.reach = tmax;
+    L.binned = true;
+    return L;
+  };
+  auto randomPoints = [&](Layout &L, int np, const double box[4]) {
+    for (int j = 0; j < np; j++) {
+      L.px.push_back(box[0] + next() * (box[1] - box[0]));
+      L.py.push_back(box[2] + next() * (box[3] - box[2]));
+    }
+  };
+  auto finish = [&](Layout &L, int np) {
+    std::vector<double> zero(L.t.size(), 0.0);
+    double box[4];
+    shadowcast_sampleBox(L.ax.data(), L.ay.data(), L.t.data(), 0.0,
+                         static_cast<int32_T>(L.ax.size()), box);
+    if (L.box.empty()) {
+      L.box.assign(box, box + 4);
+    }
+    const double *b = L.box.data();
+    if (std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) && std::isfinite(b[3])) {
+      randomPoints(L, np, b);
+      addBorderPoints(L, b);
+    } else {
+      double wide[4] = {-8, 8, -8, 8};
+      randomPoints(L, np, wide);
+    }
+    all.push_back(L);
+  };
+
+  {
+    // Atoms on a lattice of the cell side, radii the reach or below: squares
+    // end exactly on the lattice.
+    Layout L;
+    L.why = "lattice of the cell side";
+    L.reach = 0.75;
+    for (int i = 0; i < 9; i++) {
+      for (int j = 0; j < 9; j++) {
+        L.ax.push_back(i * 0.75 * 1.0009765625 - 3.0);
+        L.ay.push_back(j * 0.75 * 1.0009765625 - 3.0);
+        L.t.push_back((i + j) % 3 == 0 ? 0.75 : 0.25 * (1 + (i * j) % 3));
+      }
+    }
+    L.binned = true;
+    finish(L, 3000);
+  }
+  {
+    Layout L = randomIon("dense globe, every radius at the reach", 1500, 6.0, 1.0, 1.0);
+    finish(L, 4000);
+  }
+  {
+    Layout L = randomIon("odd count, mixed radii", 333, 8.0, 0.3, 1.9);
+    finish(L, 3000);
+  }
+  {
+    Layout L = randomIon("atoms that can hit nothing", 400, 5.0, 0.5, 1.5);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double bad[][3] = {{kNaN, 0, 1}, {0, kNaN, 1}, {0, 0, kNaN}, {0, 0, 0},
+                             {0, 0, -0.0}, {0, 0, -1}, {inf, 0, 1}, {0, -inf, 1},
+                             {1, 1, -inf}};
+    for (size_t i = 0; i < sizeof bad / sizeof bad[0]; i++) {
+      size_t k = 37 * i + 5;
+      L.ax[k] = bad[i][0];
+      L.ay[k] = bad[i][1];
+      L.t[k] = bad[i][2];
+    }
+    L.box = {-6.5, 6.5, -6.5, 6.5};
+    finish(L, 3000);
+  }
+  {
+    Layout L = randomIon("NaN and far-away points", 200, 4.0, 0.5, 1.0);
+    finish(L, 500);
+    Layout &M = all.back();
+    for (double v : {kNaN, 1e300, -1e300, 0.5}) {
+      M.px.push_back(v);
+      M.py.push_back(0.25);
+      M.px.push_back(0.25);
+      M.py.push_back(v);
+    }
+  }
+  {
+    Layout L = randomIon("two clusters far apart: coarser cells", 300, 3.0, 0.5, 1.2);
+    for (size_t k = 0; k < L.ax.size(); k += 2) {
+      L.ax[k] += 5000.0;
+      L.ay[k] -= 3000.0;
+    }
+    finish(L, 3000);
+  }
+  {
+    Layout L = randomIon("everything at one point", 40, 0.0, 1.0, 1.0);
+    finish(L, 1000);
+  }
+  {
+    Layout L = randomIon("far from the origin", 300, 4.0, 0.5, 1.0);
+    for (size_t k = 0; k < L.ax.size(); k++) {
+      L.ax[k] += 1e9;
+      L.ay[k] -= 3e8;
+    }
+    finish(L, 2000);
+  }
+  {
+    Layout L = randomIon("a radius above the reach", 300, 4.0, 0.5, 1.0);
+    L.t[17] = 2.5;
+    L.binned = false;
+    finish(L, 2000);
+  }
+  {
+    Layout L = randomIon("an infinite radius", 300, 4.0, 0.5, 1.0);
+    L.t[40] = std::numeric_limits<double>::infinity();
+    L.binned = false;
+    L.someMiss = false; // it covers every point
+    finish(L, 2000);
+  }
+  {
+    Layout L = randomIon("a box that is not a number", 300, 4.0, 0.5, 1.0);
+    L.box = {kNaN, 1.0, -1.0, 1.0};
+    L.binned = false;
+    finish(L, 2000);
+  }
+  {
+    Layout L = randomIon("too small to bin", 31, 2.0, 0.5, 1.0);
+    L.binned = false;
+    finish(L, 500);
+  }
+  return all;
+}
+
+} // namespace
+
+TEST(ShadowcastBinnedHitTest, marks_what_the_plain_scan_marks_for_every_layout)
+{
+  // Which atoms a point is tried against cannot change whether it hits one:
+  // the grid must find every atom the plain scan finds, on cell borders, at
+  // square edges and with atoms and points that are not numbers.
+  for (const Layout &L : layouts()) {
+    const int32_T na = static_cast<int32_T>(L.ax.size());
+    const int32_T np = static_cast<int32_T>(L.px.size());
+    std::vector<double> scratch(static_cast<size_t>(shadowcast_binScratchLength(na)));
+    shadowcast_Grid g;
+    bool binned = shadowcast_binAtoms(&g, scratch.empty() ? nullptr : scratch.data(), L.ax.data(),
+                                      L.ay.data(), L.t.data(), na, L.box.data(), L.reach);
+    EXPECT_EQ(binned, L.binned) << L.why;
+    std::vector<int8_T> want(static_cast<size_t>(np), 0), got(static_cast<size_t>(np), 0),
+        viaBinned(static_cast<size_t>(np), 0);
+    int32_T wantCount = shadowcast_countHits(L.px.data(), L.py.data(), np, L.ax.data(),
+                                             L.ay.data(), L.t.data(), na, want.data(), &kNoBreak);
+    if (binned) {
+      EXPECT_EQ(shadowcast_countHitsInGrid(&g, L.px.data(), L.py.data(), np, got.data(), &kNoBreak),
+                wantCount)
+          << L.why;
+      EXPECT_EQ(got, want) << L.why;
+    }
+    EXPECT_EQ(shadowcast_countHitsBinned(L.px.data(), L.py.data(), np, L.ax.data(), L.ay.data(),
+                                         L.t.data(), na, L.box.data(), L.reach,
+                                         scratch.empty() ? nullptr : scratch.data(),
+                                         viaBinned.data(), &kNoBreak),
+              wantCount)
+        << L.why;
+    EXPECT_EQ(viaBinned, want) << L.why;
+    EXPECT_GT(wantCount, 0) << L.why << ": the layout should have hits";
+    if (L.someMiss) {
+      EXPECT_LT(wantCount, np) << L.why << ": and misses";
+    }
+  }
+}
+
+TEST(ShadowcastBinnedHitTest, reach_counts_only_atoms_that_can_be_hit)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double x[5] = {0, kNaN, 0, 0, inf};
+  const double y[5] = {0, 0, 0, 0, 0};
+  const double z[5] = {0, 0, kNaN, 0, 0};
+  const double t[5] = {1.5, 9, 8, inf, 7};
+  EXPECT_EQ(shadowcast_binReach(x, y, z, t, 5), 1.5);
+  const double neg[1] = {-2};
+  EXPECT_EQ(shadowcast_binReach(x, y, z, neg, 1), 0.0);
+}
+
+TEST(ShadowcastBinnedHitTest, stops_when_a_break_is_requested)
+{
+  std::vector<double> ax(64), ay(64, 0.0), t(64, 0.5), px(16, 100.0), py(16, 0.0);
+  for (int k = 0; k < 64; k++) {
+    ax[static_cast<size_t>(k)] = k;
+  }
+  const double box[4] = {-0.5, 63.5, -0.5, 0.5};
+  std::vector<double> scratch(static_cast<size_t>(shadowcast_binScratchLength(64)));
+  shadowcast_Grid g;
+  ASSERT_TRUE(shadowcast_binAtoms(&g, scratch.data(), ax.data(), ay.data(), t.data(), 64, box, 0.5));
+  const volatile uint8_T flag = 1;
+  std::vector<int8_T> inOut(16, 0);
+  EXPECT_EQ(shadowcast_countHitsInGrid(&g, px.data(), py.data(), 16, inOut.data(), &flag), -1);
 }
