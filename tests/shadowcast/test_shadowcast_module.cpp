@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <stdint.h>
+#include <string.h>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -395,6 +398,55 @@ TEST(ShadowcastArea, nan_coordinate_atom_is_ignored)
   a.ion.rad = {1.0, 5.0};
   a.randPoints = 20000;
   EXPECT_NEAR(m.area(a), kPi, 4 * pointError(kPi, 4.0, 20000));
+}
+
+TEST(ShadowcastArea, atoms_that_can_never_be_hit_leave_a_large_ion_estimate_unchanged_bit_for_bit)
+{
+  // A 400-atom ion (large enough for the binned hit test) with and without
+  // atoms that are never hit and never widen the box: a NaN x, a NaN z (it
+  // rotates to NaN in x and y), and a radius below -radgas at the centre. The
+  // points come from the same streams of a fresh module, so the estimates
+  // must agree to the last bit; a NaN radius makes the box, and the
+  // estimate, NaN.
+  Args a;
+  uint64_t s = 99;
+  auto next = [&s]() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
+  };
+  while (a.ion.x.size() < 400) {
+    double p[3] = {2 * next() - 1, 2 * next() - 1, 2 * next() - 1};
+    if (p[0] * p[0] + p[1] * p[1] + p[2] * p[2] > 1) {
+      continue;
+    }
+    a.ion.x.push_back(p[0] * 12e-10);
+    a.ion.y.push_back(p[1] * 12e-10);
+    a.ion.z.push_back(p[2] * 12e-10);
+    a.ion.rad.push_back(1.2 + 0.6 * next());
+  }
+  a.radgas = 0.5;
+  a.randPoints = 1500;
+  a.nRot = 3;
+  auto freshArea = [](const Args &args) {
+    Module m;
+    return m.area(args);
+  };
+  const double plain = freshArea(a);
+  Args b = a;
+  const double never[][4] = {{kNaN, 0, 0, 1.5}, {0, 0, kNaN, 1.5}, {0, 0, 0, -5.0}};
+  size_t at = 17;
+  for (const auto &q : never) {
+    b.ion.x.insert(b.ion.x.begin() + at, q[0]);
+    b.ion.y.insert(b.ion.y.begin() + at, q[1]);
+    b.ion.z.insert(b.ion.z.begin() + at, q[2]);
+    b.ion.rad.insert(b.ion.rad.begin() + at, q[3]);
+    at += 150;
+  }
+  const double withNever = freshArea(b);
+  EXPECT_TRUE(std::isfinite(plain));
+  EXPECT_EQ(memcmp(&plain, &withNever, sizeof plain), 0) << plain << " vs " << withNever;
+  b.ion.rad[250] = kNaN;
+  EXPECT_TRUE(std::isnan(freshArea(b)));
 }
 
 TEST(ShadowcastContract, argument_counts_are_refused_before_any_input)
