@@ -2,13 +2,15 @@
 // thread, for ions of 10, 1000 and 100000 atoms; and the two small products of
 // every step (row times n x 3, n x 3 times 3-vector) through BLAS dgemm and through
 // plain loops. Run: bench_orbitsweep_kernels [--benchmark_filter=...]
-// (set OPENBLAS_NUM_THREADS=1 for a single-thread dgemm).
+// (set OPENBLAS_NUM_THREADS=1 for a single-thread dgemm; BENCH_BLOCK_MODE selects the
+// integrators' block passes, see BM_integrator).
 #include <benchmark/benchmark.h>
 #include <math.h>
 
 #include <vector>
 
 #include <immintrin.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "integrators.h"
@@ -79,6 +81,10 @@ enum Kind { kGeneralOneSite, kAllCharged, kThreeSite };
  * in a few hundred steps whatever the ion's size. */
 void BM_integrator(benchmark::State &state, Kind kind)
 {
+  /* BENCH_BLOCK_MODE=0 plain loops, 1 SSE2, 2 AVX2, 3 the widest (default). */
+  if (const char *mode = getenv("BENCH_BLOCK_MODE")) {
+    orbitsweep_setBlockMode((orbitsweep_BlockMode)atoi(mode));
+  }
   const Ion ion((int)state.range(0));
   const double edge = ion.radius + 10e-10;
   const double box[6] = {-edge, edge, -edge, edge, -edge, edge};

@@ -29,9 +29,14 @@ struct Sse2 {
 
 const orbitsweep_BlockPasses orbitsweep_blocksSse2 = ORBITSWEEP_BLOCK_PASSES(Sse2);
 
-static const orbitsweep_BlockPasses *widest()
+static const orbitsweep_BlockPasses *avx2OrBaseline()
 {
   return __builtin_cpu_supports("avx2") ? &orbitsweep_blocksAvx2 : &orbitsweep_blocksSse2;
+}
+
+static const orbitsweep_BlockPasses *widest()
+{
+  return __builtin_cpu_supports("avx512f") ? &orbitsweep_blocksAvx512 : avx2OrBaseline();
 }
 
 static const orbitsweep_BlockPasses *gPasses = widest();
@@ -46,6 +51,9 @@ const orbitsweep_BlockPasses *orbitsweep_setBlockMode(orbitsweep_BlockMode mode)
     break;
   case ORBITSWEEP_BLOCKS_BASELINE:
     gPasses = &orbitsweep_blocksSse2;
+    break;
+  case ORBITSWEEP_BLOCKS_AVX2:
+    gPasses = avx2OrBaseline();
     break;
   default:
     gPasses = widest();

@@ -1,7 +1,7 @@
 /* The integrators' passes over the atoms, one table per instruction set: the
  * baseline (SSE2, two lanes) and, chosen at load time on a processor that has
- * it, AVX2 without fused multiply-add (four lanes). Both give the same bits;
- * the wider one is faster. Called by the integrators on every thread at once:
+ * them, AVX2 (four lanes) or AVX-512F (eight lanes), both without fused
+ * multiply-add. All give the same bits; the wider ones are faster. Called by the integrators on every thread at once:
  * arithmetic only. */
 #ifndef ORBITSWEEP_KERNEL_PASSES_H
 #define ORBITSWEEP_KERNEL_PASSES_H
@@ -55,9 +55,10 @@ typedef struct orbitsweep_BlockPasses {
 } orbitsweep_BlockPasses;
 
 extern const orbitsweep_BlockPasses orbitsweep_blocksSse2;
-extern const orbitsweep_BlockPasses orbitsweep_blocksAvx2; /* run only where the processor has AVX2 */
+extern const orbitsweep_BlockPasses orbitsweep_blocksAvx2;   /* only where the processor has AVX2 */
+extern const orbitsweep_BlockPasses orbitsweep_blocksAvx512; /* only where it has AVX-512F */
 
-/* The table in use: AVX2 when the processor has it, else the baseline; NULL when
+/* The table in use: the widest the processor has; NULL when
  * the plain loops are selected (tests compare them with the tables). */
 const orbitsweep_BlockPasses *orbitsweep_blockPasses(void);
 
@@ -66,7 +67,8 @@ const orbitsweep_BlockPasses *orbitsweep_blockPasses(void);
 typedef enum orbitsweep_BlockMode {
   ORBITSWEEP_BLOCKS_PLAIN = 0,    /* the element-by-element loops, no block passes */
   ORBITSWEEP_BLOCKS_BASELINE = 1, /* SSE2 */
-  ORBITSWEEP_BLOCKS_WIDEST = 2    /* AVX2 where the processor has it (the default) */
+  ORBITSWEEP_BLOCKS_AVX2 = 2,     /* AVX2 where the processor has it, else the baseline */
+  ORBITSWEEP_BLOCKS_WIDEST = 3    /* the widest the processor has (the default) */
 } orbitsweep_BlockMode;
 
 /* Selects a mode; returns the table now in use (NULL for the plain loops). */

@@ -107,12 +107,13 @@ void expectSameFlight(const Flight &a, const Flight &b)
 TEST(orbitsweep_block_passes, equal_the_plain_loops_bit_for_bit_in_every_instruction_set)
 {
   ModeGuard guard;
-  const bool wide = orbitsweep_setBlockMode(ORBITSWEEP_BLOCKS_WIDEST) != &orbitsweep_blocksSse2;
-  if (!wide) {
-    printf("this processor has no AVX2: only the baseline passes are compared\n");
-  }
-  const int sizes[] = {1, 2, 3, 5, 7, 31, 32, 33, 63, 64, 65, 130};
-  const orbitsweep_BlockMode modes[] = {ORBITSWEEP_BLOCKS_BASELINE, ORBITSWEEP_BLOCKS_WIDEST};
+  const orbitsweep_BlockPasses *widest = orbitsweep_setBlockMode(ORBITSWEEP_BLOCKS_WIDEST);
+  printf("instruction sets compared with the plain loops: SSE2%s%s\n",
+         orbitsweep_setBlockMode(ORBITSWEEP_BLOCKS_AVX2) == &orbitsweep_blocksAvx2 ? ", AVX2" : "",
+         widest == &orbitsweep_blocksAvx512 ? ", AVX-512F" : "");
+  const int sizes[] = {1, 2, 3, 5, 7, 9, 15, 31, 32, 33, 63, 64, 65, 130};
+  const orbitsweep_BlockMode modes[] = {ORBITSWEEP_BLOCKS_BASELINE, ORBITSWEEP_BLOCKS_AVX2,
+                                        ORBITSWEEP_BLOCKS_WIDEST};
   for (int n : sizes) {
     const Scene sc = ball(n, 100u + n);
     const std::vector<Shot> shots = shotsThrough(sc, n > 60 ? 3 : 5, 7u + n);
@@ -180,7 +181,7 @@ TEST(orbitsweep_block_passes, nearest_distance_and_nan_entries_in_any_lane)
     std::vector<double> buf = scratchFor(atoms.size(), atoms.size());
     orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
     double ref[7] = {0};
-    for (int mode = 0; mode < 3; mode++) {
+    for (int mode = 0; mode < 4; mode++) {
       orbitsweep_setBlockMode((orbitsweep_BlockMode)mode);
       double p[3] = {0.0, 0.0, 0.0}, a[3], E[3], m;
       orbitsweep_pointAcceleration(p, (double)atoms.size(), ion.siteXYZ.data(),
