@@ -1,5 +1,6 @@
 // Cost of one dljpot evaluation (gradient and nearest-atom distance) per atom, for
-// the single-site and the three-site gas model, on one thread; plus one whole
+// the single-site and the three-site gas model, on one thread, for each vector
+// width of the kernel; plus one whole
 // trajectory of gsangGasRot. Run: bench_spintrace_kernels [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <math.h>
@@ -38,6 +39,11 @@ struct Ion {
 void BM_dljpot(benchmark::State &state, double model)
 {
   const int n = static_cast<int>(state.range(0));
+  const int lanes = spintrace_potentialLanes();
+  if (state.range(1) != 0 && !spintrace_setPotentialLanes(static_cast<int32_T>(state.range(1)))) {
+    state.SkipWithError("vector width not supported by this processor");
+    return;
+  }
   const Ion ion(n);
   double x = 6e-10, g[3], dmin;
   for (auto _ : state) {
@@ -48,6 +54,7 @@ void BM_dljpot(benchmark::State &state, double model)
     benchmark::DoNotOptimize(dmin);
     x += 1e-15; /* a new point each time, as along a trajectory */
   }
+  spintrace_setPotentialLanes(lanes);
   /* Shown as seconds per atom (an inverted rate). */
   state.counters["per_atom"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * n,
@@ -74,8 +81,9 @@ void BM_gsangGasRot(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_dljpot_single_site)->Arg(1)->Arg(70)->Arg(1000);
-BENCHMARK(BM_dljpot_three_site)->Arg(1)->Arg(70)->Arg(1000);
+/* Atoms, vector width (0: the one chosen at load time, else 2, 4 or 8 doubles). */
+BENCHMARK(BM_dljpot_single_site)->ArgsProduct({{1, 70, 1000}, {0, 2, 4, 8}});
+BENCHMARK(BM_dljpot_three_site)->ArgsProduct({{1, 70, 1000}, {0, 2, 4, 8}});
 BENCHMARK(BM_gsangGasRot)->Args({70, 0})->Args({70, 1})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
  * state. Every sum over atoms starts at 0 and adds the atoms in index order. */
 #include "potential.h"
 
+#include <immintrin.h>
+
 #include "convert.h"
 #include "mathutil.h"
 
@@ -146,109 +148,78 @@ real_T ljpotThreeSite(real_T x, real_T y, real_T z, const real_T *fx, const real
   return (wOverW[0] * e[0] + wOverW[1] * e[1]) + wOverW[2] * e[2];
 }
 
-void dljpotSingle(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
-                  const real_T *fz, real_T dipol, int32_T n, const real_T *pcharge,
-                  const real_T *dro6, const real_T *dro12, real_T grad[3], real_T *dmin)
-{
-  real_T dm = 5.0; /* m */
-  real_T gx = 0.0, gy = 0.0, gz = 0.0;
-  Field E;
-  for (int32_T k = 0; k < n; k++) {
-    const Offset o = offsetOf(x, y, z, fx, fy, fz, k);
-    if (dm > o.r) { /* a NaN distance is skipped */
-      dm = o.r;
-    }
-    const real_T r3 = o.r * o.rho;
-    const real_T r5 = r3 * o.rho;
-    const real_T r8 = r5 * r3;
-    const real_T r14 = (r5 * r8) * o.r;
-    const real_T lambda = dro6[k] / r8 - dro12[k] / r14;
-    gx += lambda * o.x;
-    gy += lambda * o.y;
-    gz += lambda * o.z;
-    const real_T q = pcharge[k];
-    if (q != 0.0) { /* NaN != 0: a NaN charge is included */
-      E.add(q, o, r3, r5);
-    }
-  }
-  grad[0] = gx - E.bx() * dipol;
-  grad[1] = gy - E.by() * dipol;
-  grad[2] = gz - E.bz() * dipol;
-  *dmin = dm;
-}
+/* The gradient, the one per step of every trajectory, runs packed: one copy of
+ * its body per vector width, the widest the processor has chosen at load time.
+ * All copies give the same bits (the same operations on each atom, the same
+ * order of every sum); the AVX builds leave out FMA and contraction stays off. */
+namespace lanes2 {
+#define POTENTIAL_LANES 2
+#include "potential.inc"
+#undef POTENTIAL_LANES
+} // namespace lanes2
 
-/* Lennard-Jones gradient, energy and field of one end site for atom k, added into
- * the site's sums. */
-struct EndSite {
-  real_T gx = 0.0, gy = 0.0, gz = 0.0, L = 0.0, ex = 0.0, ey = 0.0, ez = 0.0;
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace lanes4 {
+#define POTENTIAL_LANES 4
+#include "potential.inc"
+#undef POTENTIAL_LANES
+} // namespace lanes4
+#pragma GCC pop_options
 
-  void add(const Offset &o, real_T ro6, real_T ro12, real_T dro6, real_T dro12, real_T q)
-  {
-    const real_T r3 = o.r * o.rho;
-    const real_T r6 = r3 * r3;
-    const real_T r8 = r6 * o.rho;
-    const real_T r12 = r6 * r6;
-    const real_T r14 = r12 * o.rho;
-    const real_T lambda = dro6 / r8 - dro12 / r14;
-    gx += lambda * o.x;
-    gy += lambda * o.y;
-    gz += lambda * o.z;
-    L += ro12 / r12 - ro6 / r6;
-    ex += (q * o.x) / r3;
-    ey += (q * o.y) / r3;
-    ez += (q * o.z) / r3;
-  }
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+namespace lanes8 {
+#define POTENTIAL_LANES 8
+#include "potential.inc"
+#undef POTENTIAL_LANES
+} // namespace lanes8
+#pragma GCC pop_options
+
+typedef void (*SingleGradient)(real_T, real_T, real_T, const real_T *, const real_T *,
+                               const real_T *, real_T, int32_T, const real_T *, const real_T *,
+                               const real_T *, real_T[3], real_T *);
+typedef void (*ThreeSiteGradient)(real_T, real_T, real_T, const real_T *, const real_T *,
+                                  const real_T *, real_T, int32_T, const real_T *,
+                                  const real_T *, const real_T *, const real_T *, const real_T *,
+                                  const real_T *, real_T, real_T, real_T[3], real_T *);
+struct Gradients {
+  int32_T lanes;
+  SingleGradient single;
+  ThreeSiteGradient threeSite;
 };
 
-void dljpotThreeSite(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
-                     const real_T *fz, real_T dipol, int32_T n, const real_T *pcharge,
-                     const real_T *ro6, const real_T *ro12, const real_T *dro6,
-                     const real_T *dro12, const real_T *const_k, real_T const1,
-                     real_T const12, real_T grad[3], real_T *dmin)
-{
-  real_T dm = 5.0; /* m */
-  real_T Q = 0.0;
-  Field E;
-  for (int32_T k = 0; k < n; k++) {
-    const Offset o = offsetOf(x, y, z, fx, fy, fz, k);
-    if (dm > o.r) { /* a NaN distance is skipped */
-      dm = o.r;
-    }
-    const real_T r3 = o.r * o.rho;
-    E.add(pcharge[k], o, r3, r3 * o.rho); /* every atom, no test on the charge */
-    Q += (const_k[k] * 2.0) / o.r;
-  }
-  /* Centre: induced-dipole gradient, centre charge force, induced-dipole energy. */
-  const real_T P[3] = {-(E.bx() * dipol), -(E.by() * dipol), -(E.bz() * dipol)};
-  const real_T Fc[3] = {-const12 * E.ex, -const12 * E.ey, -const12 * E.ez};
-  const real_T U = E.squared() * -dipol;
+const Gradients kGradients[] = {{2, lanes2::dljpotSingle, lanes2::dljpotThreeSite},
+                                {4, lanes4::dljpotSingle, lanes4::dljpotThreeSite},
+                                {8, lanes8::dljpotSingle, lanes8::dljpotThreeSite}};
 
-  real_T e[3];
-  real_T g[3][3];
-  for (int32_T j = 0; j < 3; j++) {
-    const real_T pxp = x + kOrient[j][0], pyp = y + kOrient[j][1], pzp = z + kOrient[j][2];
-    const real_T pxm = x - kOrient[j][0], pym = y - kOrient[j][1], pzm = z - kOrient[j][2];
-    EndSite sp, sm;
-    real_T D = 0.0;
-    for (int32_T k = 0; k < n; k++) {
-      const Offset op = offsetOf(pxp, pyp, pzp, fx, fy, fz, k);
-      const Offset om = offsetOf(pxm, pym, pzm, fx, fy, fz, k);
-      sp.add(op, ro6[k], ro12[k], dro6[k], dro12[k], pcharge[k]);
-      sm.add(om, ro6[k], ro12[k], dro6[k], dro12[k], pcharge[k]);
-      D += (1.0 / op.r + 1.0 / om.r) * const_k[k];
-    }
-    g[j][0] = ((sm.gx + sp.gx) + P[0]) + ((const1 * sp.ex + Fc[0]) + const1 * sm.ex);
-    g[j][1] = ((sm.gy + sp.gy) + P[1]) + ((const1 * sp.ey + Fc[1]) + const1 * sm.ey);
-    g[j][2] = ((sm.gz + sp.gz) + P[2]) + ((const1 * sp.ez + Fc[2]) + const1 * sm.ez);
-    e[j] = ((sm.L + sp.L) + (Q - D)) + U;
+bool processorHas(int32_T lanes)
+{
+  __builtin_cpu_init(); /* may run before the library's own constructors */
+  switch (lanes) {
+  case 2:
+    return true; /* SSE2 is part of x86-64 */
+  case 4:
+    return __builtin_cpu_supports("avx2");
+  case 8:
+    return __builtin_cpu_supports("avx512f");
+  default:
+    return false;
   }
-  real_T wOverW[3];
-  orientationWeights(e, wOverW);
-  for (int32_T c = 0; c < 3; c++) {
-    grad[c] = (wOverW[0] * g[0][c] + wOverW[1] * g[1][c]) + wOverW[2] * g[2][c];
-  }
-  *dmin = dm;
 }
+
+const Gradients *widestGradients()
+{
+  const Gradients *g = &kGradients[0];
+  for (const Gradients &c : kGradients) {
+    if (processorHas(c.lanes)) {
+      g = &c;
+    }
+  }
+  return g;
+}
+
+const Gradients *gGradients = widestGradients();
 
 } // namespace
 
@@ -273,11 +244,24 @@ void dljpot(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
 {
   const int32_T n = atomCount(inatom);
   if (qpol_calc == 1.0) {
-    dljpotThreeSite(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_ro6, eox4_ro12, eox4_dro6,
+    gGradients->threeSite(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_ro6, eox4_ro12, eox4_dro6,
                     eox4_dro12, const_k, const1, const12, grad, dmin);
     return;
   }
   /* Only exactly 1 selects the molecule for the gradient: 2 or NaN give the
    * single-site gradient although ljpot then gives the molecule's energy. */
-  dljpotSingle(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_dro6, eox4_dro12, grad, dmin);
+  gGradients->single(x, y, z, fx, fy, fz, dipol, n, pcharge, eox4_dro6, eox4_dro12, grad, dmin);
+}
+
+int32_T spintrace_potentialLanes(void) { return gGradients->lanes; }
+
+bool spintrace_setPotentialLanes(int32_T lanes)
+{
+  for (const Gradients &c : kGradients) {
+    if (c.lanes == lanes && processorHas(lanes)) {
+      gGradients = &c;
+      return true;
+    }
+  }
+  return false;
 }

@@ -32,4 +32,12 @@ void dljpot(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
             const real_T *eox4_dro12, real_T qpol_calc, const real_T *const_k,
             real_T const1, real_T const12, real_T grad[3], real_T *dmin);
 
+/* Vector width of the gradient in use, in doubles: 2 (SSE2), 4 (AVX2) or 8
+ * (AVX-512F), the widest the processor has unless set. Every width gives the
+ * same bits; setting one is for tests and benchmarks, not while other threads
+ * evaluate the potential. Returns false, changing nothing, for a width the
+ * processor lacks. */
+int32_T spintrace_potentialLanes(void);
+bool spintrace_setPotentialLanes(int32_T lanes);
+
 #endif
