@@ -51,6 +51,7 @@ struct Field {
    * leave it out); NULL for the element-by-element loops. */
   const orbitsweep_BlockPasses *sitePasses;
   const orbitsweep_BlockPasses *ljPasses;
+  bool sitesUnit; /* onesSites all exactly 1.0 */
 };
 
 /* Smallest squared distance with NaN entries skipped, NaN only when every entry
@@ -158,10 +159,18 @@ inline void siteTerms(const Field &f, const real_T p[3], const SiteScratch &s, r
 inline void singleSiteTerm(const Field &f, const real_T p[3], const SiteScratch &s,
                            real_T ind[3])
 {
-  real_T one = f.onesSites[0];
-  real_T rx = f.siteXYZ[0] - p[0] * one;
-  real_T ry = f.siteXYZ[1] - p[1] * one;
-  real_T rz = f.siteXYZ[2] - p[2] * one;
+  /* A multiplier of exactly 1.0 leaves the coordinate as it is: no product. */
+  real_T rx, ry, rz;
+  if (f.sitesUnit) {
+    rx = f.siteXYZ[0] - p[0];
+    ry = f.siteXYZ[1] - p[1];
+    rz = f.siteXYZ[2] - p[2];
+  } else {
+    real_T one = f.onesSites[0];
+    rx = f.siteXYZ[0] - p[0] * one;
+    ry = f.siteXYZ[1] - p[1] * one;
+    rz = f.siteXYZ[2] - p[2] * one;
+  }
   real_T rho = (rx * rx + ry * ry) + rz * rz;
   real_T cube = muDoubleScalarPower(1.0 / rho, 3.0);
   real_T fq = f.Force_const * f.siteQ2[0];
@@ -309,7 +318,8 @@ Field makeField(int32_T nSites, const real_T *siteXYZ, const real_T *onesSites,
   f.c6 = c6;
   f.c12 = c12;
   const orbitsweep_BlockPasses *passes = orbitsweep_blockPasses();
-  f.sitePasses = onesAreOne(onesSites, f.nSites) ? passes : nullptr;
+  f.sitesUnit = onesAreOne(onesSites, f.nSites);
+  f.sitePasses = f.sitesUnit ? passes : nullptr;
   f.ljPasses = onesAreOne(onesLJ, f.nLJ) ? passes : nullptr;
   return f;
 }
