@@ -730,6 +730,8 @@ TEST(ExactOutputs, shadowcast)
   };
   add("atom", &atom, 0.0, 2000, 3, 1, {1, 4});
   add("atom", &atom, 0.2, 1500, 8, 42, {1, 4});
+  // More orientations than the host is asked for in one draw.
+  add("atom", &atom, 0.3, 20, 5000, 23, {1, 3});
   add("ring8", &ring8, 0.2, 1000, 5, 3, {1, 4});
   add("ring8", &ring8, 0.2, 1000, 16, 9, {1, 3, 4});
   add("cluster500", &ball, 0.2, 400, 1, 11, {1, 4});
