@@ -21,6 +21,9 @@ boolean_T *emlrtBreakCheckR2012bFlagVar = &noBreakRequested;
 
 namespace {
 
+/* Orientations whose deviates are drawn from the host in one call. */
+const int32_T kOrientationBatch = 4096;
+
 /* The flag is read as a byte through a volatile pointer: the host writes it from
  * another thread (or a signal handler), so the read must not be hoisted. */
 inline const volatile uint8_T *breakByte()
@@ -290,9 +293,23 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
   const int32_T ny = y->size[0];
   const int32_T nz = z->size[0];
   emlrtForLoopVectorCheckR2021a(1.0, 1.0, nRot, mxDOUBLE_CLASS, nr, &b_emlrtRTEI, sp);
+  int32_T drawn = 0; /* orientations whose deviates are in quats */
   for (int32_T i = 0; i < nr; i++) {
-    st.site = &b_emlrtRSI;
-    randrot(&st, quats->data + 4 * i);
+    /* The four deviates of every orientation are drawn from the host in
+     * batches rather than four at a time: the same numbers in the same order
+     * (the host draws an array element by element from its one stream), for
+     * one call of the host's interpreter per batch instead of one per
+     * orientation, which on a host with an interpreter is most of the serial
+     * part of a call. The first orientation is drawn alone, so a size error
+     * raised below for it leaves the host's generator where drawing it alone
+     * would. */
+    if (i == 0 || i >= drawn) {
+      const int32_T batch = i == 0 ? 1 : (nr - i < kOrientationBatch ? nr - i : kOrientationBatch);
+      st.site = &b_emlrtRSI;
+      b_randn(&st, quats->data + 4 * i, 4 * batch);
+      drawn = i + batch;
+    }
+    quaternionBase_normalize(&st, quats->data + 4 * i);
     if (nx != ny || nx != nz) {
       char text[200];
       snprintf(text, sizeof text,

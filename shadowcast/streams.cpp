@@ -22,6 +22,12 @@ void randn(const emlrtStack *sp, real_T out[4])
   emlrtRandn(out, 4);
 }
 
+void b_randn(const emlrtStack *sp, real_T *out, int32_T n)
+{
+  (void)sp;
+  emlrtRandn(out, n);
+}
+
 static bool isTwisterState(const uint32_T state[SUPPORT_MT_WORDS])
 {
   if (state[624] < 1U || state[624] > 624U) {

@@ -14,6 +14,10 @@
 void rng(const emlrtStack *sp, real_T seed);
 /* Four standard normal deviates from the host's generator. */
 void randn(const emlrtStack *sp, real_T out[4]);
+/* n standard normal deviates from the host's generator in one draw. The host
+ * draws an array element by element from one stream, so these are the numbers
+ * of n / 4 calls of randn in a row. */
+void b_randn(const emlrtStack *sp, real_T *out, int32_T n);
 /* Uniform in (0, 1) drawn in place from `state`; a zero draw is redrawn while
  * the state is valid, and raises "Coder:MATLAB:rand_invalidTwisterState" when
  * the state is not a twister state (index word outside 1..624, or all words 0). */
