@@ -356,14 +356,15 @@ int32_T shadowcast_binScratchLength(int32_T na)
   return 3 * na + (gridIntWords(na) + 1) / 2;
 }
 
-real_T shadowcast_binReach(const real_T *x, const real_T *y, const real_T *z,
-                           const real_T *totRad, int32_T n)
+real_T shadowcast_enlargeRadii(const real_T *rad, real_T radgas, const real_T *x,
+                               const real_T *y, const real_T *z, int32_T n, real_T *totRad)
 {
   /* An atom with a coordinate that is not finite rotates to a non-finite
    * point and is never hit; nor is one whose radius is not above 0. */
   real_T reach = 0.0;
   for (int32_T k = 0; k < n; k++) {
-    const real_T t = totRad[k];
+    const real_T t = rad[k] + radgas;
+    totRad[k] = t;
     if (x[k] - x[k] == 0.0 && y[k] - y[k] == 0.0 && z[k] - z[k] == 0.0 && t > reach &&
         t <= kMaxDouble) {
       reach = t;

@@ -31,11 +31,12 @@ int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, con
  * once for all its orientations. */
 int32_T shadowcast_binScratchLength(int32_T na);
 
-/* A bound on the enlarged radius of every atom that can be hit in any
- * orientation: the largest finite totRad above 0 of the atoms with finite
- * coordinates (0 when there is none). */
-real_T shadowcast_binReach(const real_T *x, const real_T *y, const real_T *z,
-                           const real_T *totRad, int32_T n);
+/* totRad(k) = rad(k) + radgas for the n atoms, and returns a bound on the
+ * enlarged radius of every atom that can be hit in any orientation: the
+ * largest finite totRad above 0 of the atoms with finite coordinates x, y, z
+ * (0 when there is none). */
+real_T shadowcast_enlargeRadii(const real_T *rad, real_T radgas, const real_T *x,
+                               const real_T *y, const real_T *z, int32_T n, real_T *totRad);
 
 /* The atoms of one projection sorted into square cells over the box, filled
  * by shadowcast_binAtoms; the arrays point into the caller's scratch. */

@@ -84,7 +84,6 @@ struct AreaLoop {
   const real_T *quats; /* four parts per orientation */
   const real_T *rad;
   int32_T nRad;
-  const real_T *totRad;
   real_T radgas;
   real_T randPoints;
   real_T inatomValue;
@@ -114,6 +113,7 @@ public:
       emxInit_real_T(&st_, &randyLoc_, 2, &q_emlrtRTEI);
       emxInit_int8_T(&st_, &inOut_, &r_emlrtRTEI);
       emxInit_real_T(&st_, &grid_, 1, &p_emlrtRTEI);
+      emxInit_real_T(&st_, &totRad_, 1, &m_emlrtRTEI);
       ready_ = true;
     }
     const int32_T n = L.inatom;
@@ -136,12 +136,17 @@ public:
     if (n > L.nRad) {
       emlrtDynamicBoundsCheckR2012b(L.nRad + 1, 1, L.nRad, &emlrtBCI, &st_);
     }
-    /* The grid's scratch and reach depend on the atoms alone: set up on the
-     * thread's first orientation, reused by the others. */
+    /* The enlarged radii, the grid's scratch and its reach depend on the atoms
+     * alone: set up on the thread's first orientation, reused by the others.
+     * Each thread forms its own enlarged radii (the same sums) rather than
+     * the calling thread forming them for all before the fork: the serial
+     * part of a call is what the thread team cannot share. */
     if (!gridReady_) {
+      totRad_->size[0] = n;
+      emxEnsureCapacity_real_T(&st_, totRad_, 0, &m_emlrtRTEI);
+      reach_ = shadowcast_enlargeRadii(L.rad, L.radgas, L.x, L.y, L.z, n, totRad_->data);
       grid_->size[0] = shadowcast_binScratchLength(n);
       emxEnsureCapacity_real_T(&st_, grid_, 0, &p_emlrtRTEI);
-      reach_ = shadowcast_binReach(L.x, L.y, L.z, L.totRad, n);
       gridReady_ = true;
     }
     real_T box[4];
@@ -169,7 +174,7 @@ public:
     emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.randPoints, mxDOUBLE_CLASS, np, &d_emlrtRTEI, &st_);
     emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.inatomValue, mxDOUBLE_CLASS, n, &e_emlrtRTEI, &st_);
     int32_T count = shadowcast_countHitsBinned(randxLoc_->data, randyLoc_->data, np, fxx_->data,
-                                               fyy_->data, L.totRad, n, box, reach_,
+                                               fyy_->data, totRad_->data, n, box, reach_,
                                                grid_->size[0] > 0 ? grid_->data : nullptr,
                                                inOut_->data, breakByte());
     if (count < 0) {
@@ -184,6 +189,7 @@ public:
   void done(bool failed)
   {
     (void)failed;
+    emxFree_real_T(&st_, &totRad_);
     emxFree_real_T(&st_, &grid_);
     emxFree_int8_T(&st_, &inOut_);
     emxFree_real_T(&st_, &randyLoc_);
@@ -220,6 +226,7 @@ private:
   emxArray_real_T *randyLoc_ = nullptr;
   emxArray_int8_T *inOut_ = nullptr;
   emxArray_real_T *grid_ = nullptr;
+  emxArray_real_T *totRad_ = nullptr;
   bool gridReady_ = false;
   real_T reach_ = 0.0;
 };
@@ -272,13 +279,6 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
   PA->size[0] = nr;
   emxEnsureCapacity_real_T(sp, PA, 0, &n_emlrtRTEI);
   const int32_T nRad = rad->size[1];
-  emxArray_real_T *totRad = nullptr;
-  emxInit_real_T(sp, &totRad, 1, &m_emlrtRTEI);
-  totRad->size[0] = nRad;
-  emxEnsureCapacity_real_T(sp, totRad, 0, &m_emlrtRTEI);
-  for (int32_T k = 0; k < nRad; k++) {
-    totRad->data[k] = rad->data[k] + radgas;
-  }
 
   checkCount(sp, inatom, &c_emlrtDCI, &d_emlrtDCI);
   const int32_T na = support_truncToInt32(inatom);
@@ -328,7 +328,7 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
 
   emlrtForLoopVectorCheckR2021a(1.0, 1.0, nRot, mxDOUBLE_CLASS, nr, &c_emlrtRTEI, sp);
   AreaLoop loop = {sp,           x->data,    y->data,    z->data, quats->data,
-                   rad->data,    nRad,       totRad->data, radgas, randPoints,
+                   rad->data,    nRad,       radgas, randPoints,
                    inatom,       na,         PA->data};
   support_ForkSpec spec = support_forkSpec(shadowcast_threadRequest(Numthreads));
   spec.oneWhenNotPositive = true;
@@ -337,7 +337,6 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
                    [&loop](emlrtCTX tctx) { return AreaWorker(&loop, tctx); });
 
   emxFree_real_T(sp, &quats);
-  emxFree_real_T(sp, &totRad);
   emxFree_real_T(sp, &z);
   emxFree_real_T(sp, &y);
   emxFree_real_T(sp, &x);

@@ -598,10 +598,13 @@ TEST(ShadowcastBinnedHitTest, reach_counts_only_atoms_that_can_be_hit)
   const double x[5] = {0, kNaN, 0, 0, inf};
   const double y[5] = {0, 0, 0, 0, 0};
   const double z[5] = {0, 0, kNaN, 0, 0};
-  const double t[5] = {1.5, 9, 8, inf, 7};
-  EXPECT_EQ(shadowcast_binReach(x, y, z, t, 5), 1.5);
-  const double neg[1] = {-2};
-  EXPECT_EQ(shadowcast_binReach(x, y, z, neg, 1), 0.0);
+  const double rad[5] = {1.0, 8.5, 7.5, inf, 6.5};
+  double t[5];
+  EXPECT_EQ(shadowcast_enlargeRadii(rad, 0.5, x, y, z, 5, t), 1.5);
+  for (int k = 0; k < 5; k++) {
+    EXPECT_EQ(t[k], rad[k] + 0.5);
+  }
+  EXPECT_EQ(shadowcast_enlargeRadii(rad, -2.0, x, y, z, 1, t), 0.0) << "no radius above 0";
 }
 
 TEST(ShadowcastBinnedHitTest, stops_when_a_break_is_requested)
