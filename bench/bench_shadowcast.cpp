@@ -5,7 +5,8 @@
 //    timed loop);
 //  - CallThreads/threads/nRot: wall time of a whole module call with 25600
 //    points in all (64 orientations of 400 points, or 256 of 100), on 1 and on 8
-//    threads; the parallel efficiency is t1 / (8 t8);
+//    threads; the parallel efficiency is t1 / (8 t8) (with repetitions, the
+//    fastest repetition as well as the mean and median);
 //  - PeakMemory: growth of the process's peak resident set over one call with
 //    1e4 orientations (run it alone: --benchmark_filter=PeakMemory).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "area.h"
@@ -180,7 +182,14 @@ void CallThreads(benchmark::State &state)
   state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
-BENCHMARK(CallThreads)->Args({1, 64})->Args({2, 64})->Args({4, 64})->Args({8, 64})->Args({1, 256})->Args({8, 256})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// With --benchmark_repetitions the fastest repetition is reported too: on a
+// machine shared with other work the wall time of a team of threads is set by
+// the thread that waits longest for a core, and the fastest repetition comes
+// closest to the call's own cost.
+BENCHMARK(CallThreads)->Args({1, 64})->Args({2, 64})->Args({4, 64})->Args({8, 64})->Args({1, 256})->Args({8, 256})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
+    ->ComputeStatistics("min", [](const std::vector<double> &v) {
+      return *std::min_element(v.begin(), v.end());
+    });
 
 void PeakMemory(benchmark::State &state)
 {
