@@ -1,69 +1,41 @@
-/* The injection domain of one orientation: the atom box, the field-strength search
- * that pushes the box out to where the ion's field is weak, the sphere around the
- * ion, the choice between them, the face counts and the normalisation.
- * Called by the driver on the calling thread once per orientation; pure arithmetic
- * on plain arrays, no host calls, no allocation. */
+/* The injection domain of one orbitsweep orientation under the engine's own names:
+ * the shared domain routine with this engine's margins, 2 Å beyond r_max around
+ * the atoms and 2 Å on the atoms' reach in the sphere radius.
+ * Called by the driver on the calling thread once per orientation; no host calls. */
 #ifndef ORBITSWEEP_DOMAIN_H
 #define ORBITSWEEP_DOMAIN_H
 
-#include "rtwtypes.h"
+#include "sweep_domain.h"
 
-/* What the regions of one orientation need to know about where particles enter.
- * Lengths in ångström unless the name says metres. */
-typedef struct orbitsweep_Domain {
-  real_T domainBounds[6]; /* metres: x min, x max, y min, y max, z min, z max */
-  real_T xMin, xMax, yMin, yMax, zMin, zMax; /* the box */
-  real_T Lx, Ly, Lz;
-  real_T sphereCentre[3];
-  real_T sphereRadius;
-  real_T dt0;          /* seconds */
-  boolean_T useSphere; /* false: the three pairs of box faces */
-  real_T Nx, Ny, Nz;   /* face-pair trajectory counts (whole numbers as doubles) */
-  real_T normalisation;
-  boolean_T searched;  /* the field-strength search ran */
-  real_T probe[18];    /* 6 x 3 column-major end points of the search probes */
-} orbitsweep_Domain;
+typedef sweep_Domain orbitsweep_Domain;
+typedef sweep_DomainIon orbitsweep_DomainIon;
+typedef sweep_DomainInputs orbitsweep_DomainInputs;
 
-/* The ion of the orientation as the domain sees it. */
-typedef struct orbitsweep_DomainIon {
-  const real_T *coords;  /* N x 3 column-major, ångström */
-  int32_T N;             /* rows of coords */
-  const real_T *radii;   /* N */
-  real_T rMax;           /* largest radius, NaN entries skipped */
-  const real_T *siteXYZ; /* nSites x 3 column-major, metres */
-  const real_T *siteQ;   /* nSites, elementary charges */
-  int32_T nSites;
-} orbitsweep_DomainIon;
+#define ORBITSWEEP_PROBE_FIRST SWEEP_PROBE_FIRST
+#define ORBITSWEEP_PROBE_LAST SWEEP_PROBE_LAST
 
-typedef struct orbitsweep_DomainInputs {
-  real_T boxdomain;
-  real_T Kappa;
-  real_T Number_atoms;
-  real_T N_total;
-  real_T rho_g;
-  real_T m_gas;
-  real_T v_c;
-} orbitsweep_DomainInputs;
+/* The Lennard-Jones engine keeps 2 Å between its atoms and the injection surface. */
+static const sweep_DomainMargins orbitsweep_domainMargins = {2.0, 2.0};
 
-/* Field-strength search radius limits, ångström beyond the start site. */
-#define ORBITSWEEP_PROBE_FIRST 10.0
-#define ORBITSWEEP_PROBE_LAST 85.0
+/* Computes the domain of one orientation; `extremeSites` as for sweep_domain. */
+static inline void orbitsweep_domain(const orbitsweep_DomainIon *ion,
+                                     const orbitsweep_DomainInputs *in, int32_T extremeSites[6],
+                                     orbitsweep_Domain *out)
+{
+  sweep_domain(ion, in, &orbitsweep_domainMargins, extremeSites, out);
+}
 
-/* Computes the domain of one orientation. `extremeSites` holds the 0-based numbers
- * of the six extreme charge sites (smallest x, y, z, largest x, y, z); they carry
- * over from one orientation to the next and are overwritten where a site matches.
- * The caller starts them at 0. */
-void orbitsweep_domain(const orbitsweep_DomainIon *ion, const orbitsweep_DomainInputs *in,
-                       int32_T extremeSites[6], orbitsweep_Domain *out);
+static inline real_T orbitsweep_probeField(const real_T *siteXYZ, const real_T *siteQ,
+                                           int32_T nSites, const real_T p[3], real_T Kappa)
+{
+  return sweep_probeField(siteXYZ, siteQ, nSites, p, Kappa);
+}
 
-/* The field test of one probe point p (metres): Kappa * |E|^2 with E the Coulomb
- * field sum of the sites, q_i (S_i - p) / |S_i - p|^3. */
-real_T orbitsweep_probeField(const real_T *siteXYZ, const real_T *siteQ, int32_T nSites,
-                             const real_T p[3], real_T Kappa);
-
-/* Face-pair counts and the normalisation of the box, from its extents. */
-void orbitsweep_boxCounts(real_T Lx, real_T Ly, real_T Lz, real_T N_total, real_T rho_g,
-                          real_T m_gas, real_T *Nx, real_T *Ny, real_T *Nz,
-                          real_T *normalisation);
+static inline void orbitsweep_boxCounts(real_T Lx, real_T Ly, real_T Lz, real_T N_total,
+                                        real_T rho_g, real_T m_gas, real_T *Nx, real_T *Ny,
+                                        real_T *Nz, real_T *normalisation)
+{
+  sweep_boxCounts(Lx, Ly, Lz, N_total, rho_g, m_gas, Nx, Ny, Nz, normalisation);
+}
 
 #endif

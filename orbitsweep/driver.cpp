@@ -17,6 +17,7 @@
 #include "random.h"
 #include "results.h"
 #include "sampling.h"
+#include "sweep_ion.h"
 
 /* Trajectories are handed out on demand: their lengths vary widely, and the
  * per-trajectory reseed keeps the rows independent of the schedule. */
@@ -134,54 +135,6 @@ static void resize(emxArray_real_T *a, int32_T rows, int32_T cols)
   support_emxEnsureCapacity_real_T(a, old);
 }
 
-/* C (n x 3) = A (n x 3) * B (3 x 3), all column-major, summed over the inner index
- * in increasing order from zero as the reference matrix product does. */
-static void times3x3(const real_T *A, int32_T n, const real_T B[9], real_T *C)
-{
-  for (int32_T j = 0; j < 3; j++) {
-    for (int32_T i = 0; i < n; i++) {
-      C[i + n * j] = 0.0;
-    }
-    for (int32_T l = 0; l < 3; l++) {
-      real_T t = B[l + 3 * j];
-      for (int32_T i = 0; i < n; i++) {
-        C[i + n * j] = C[i + n * j] + t * A[i + n * l];
-      }
-    }
-  }
-}
-
-/* Turns the coordinates by the three angles drawn for this orientation:
- * ((X Rx) Ry) Rz, every point a row. */
-static void rotate(real_T *X, real_T *work, int32_T n, real_T a1, real_T a2, real_T a3)
-{
-  if (n == 0) {
-    return;
-  }
-  real_T c1 = muDoubleScalarCos(a1), s1 = muDoubleScalarSin(a1);
-  real_T c2 = muDoubleScalarCos(a2), s2 = muDoubleScalarSin(a2);
-  real_T c3 = muDoubleScalarCos(a3), s3 = muDoubleScalarSin(a3);
-  /* Column-major: element (r, c) at r + 3c. */
-  const real_T Rx[9] = {1.0, 0.0, 0.0, 0.0, c2, s2, 0.0, -s2, c2};
-  const real_T Ry[9] = {c1, 0.0, -s1, 0.0, 1.0, 0.0, s1, 0.0, c1};
-  const real_T Rz[9] = {c3, s3, 0.0, -s3, c3, 0.0, 0.0, 0.0, 1.0};
-  times3x3(X, n, Rx, work);
-  times3x3(work, n, Ry, X);
-  times3x3(X, n, Rz, work);
-  memcpy(X, work, sizeof(real_T) * 3 * (size_t)n);
-}
-
-/* new (x, y, z) = old (y, z, x). */
-static void shiftColumns(real_T *X, int32_T n)
-{
-  for (int32_T i = 0; i < n; i++) {
-    real_T x = X[i];
-    X[i] = X[i + n];
-    X[i + n] = X[i + 2 * n];
-    X[i + 2 * n] = x;
-  }
-}
-
 static int32_T clampCount(real_T count)
 {
   int32_T n = support_truncToInt32(count);
@@ -195,7 +148,6 @@ namespace {
 /* Every array of one call, registered for release when an error unwinds it. */
 struct CallArrays {
   emxArray_real_T *coords = NULL;     /* N x 3, ångström, turned in place */
-  emxArray_real_T *work = NULL;       /* N x 3 */
   emxArray_real_T *radii = NULL;      /* N */
   emxArray_real_T *charges = NULL;    /* N (NaN: no charge) */
   emxArray_real_T *c6 = NULL;         /* N */
@@ -217,7 +169,7 @@ struct CallArrays {
 
   void init(emlrtCTX ctx)
   {
-    emxArray_real_T **all2[] = {&coords, &work, &atomXYZ, &siteXYZ, &scaledRow,
+    emxArray_real_T **all2[] = {&coords, &atomXYZ, &siteXYZ, &scaledRow,
                                 &traj,   &results, &mobility};
     emxArray_real_T **all1[] = {&radii, &charges, &c6,    &lje,    &c12,   &onesAtoms,
                                 &siteQ, &siteQ2,  &scaled, &onesSites, &highQ, &lambda};
@@ -230,7 +182,7 @@ struct CallArrays {
   }
   void release()
   {
-    emxArray_real_T **all[] = {&coords, &work,   &radii,  &charges,   &c6,       &lje,
+    emxArray_real_T **all[] = {&coords, &radii,  &charges,   &c6,       &lje,
                                &c12,    &onesAtoms, &atomXYZ, &siteXYZ, &siteQ, &siteQ2,
                                &scaled, &scaledRow, &onesSites, &highQ, &traj, &results,
                                &mobility, &lambda};
@@ -287,7 +239,6 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
   }
   const real_T chargeFactorBase = 1.1189573200754354e-28 / in->m_gas;
   resize(A.coords, N, 3);
-  resize(A.work, N, 3);
   memcpy(A.coords->data, D->data, sizeof(real_T) * 3 * (size_t)N);
   resize(A.mobility, 1, nRot);
   real_T trajCount = 0.0;
@@ -298,15 +249,7 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
 
   /* Centring; c0 is the centroid of the centred ion, numerically the origin. */
   real_T c1[3], c0[3];
-  c_sum(A.coords, c1);
-  for (int32_T j = 0; j < 3; j++) {
-    c1[j] = c1[j] / in->Number_atoms;
-  }
-  for (int32_T j = 0; j < 3; j++) {
-    for (int32_T i = 0; i < N; i++) {
-      A.coords->data[i + N * j] = A.coords->data[i + N * j] - c1[j];
-    }
-  }
+  sweep_centre(A.coords, in->Number_atoms, c1);
   c_sum(A.coords, c0);
   for (int32_T j = 0; j < 3; j++) {
     c0[j] = c0[j] / in->Number_atoms;
@@ -342,10 +285,11 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
       real_T u1 = c_rand();
       real_T u2 = c_rand();
       real_T u3 = c_rand();
-      rotate(A.coords->data, A.work->data, N, (u1 * 2.0) * kPi, (u2 * 2.0) * kPi,
-             (u3 * 2.0) * kPi);
+      sweep_Turn turn;
+      sweep_turnMatrices((u2 * 2.0) * kPi, (u1 * 2.0) * kPi, (u3 * 2.0) * kPi, &turn);
+      sweep_turnRows(A.coords->data, N, &turn);
     } else if (k == 2 || k == 3) {
-      shiftColumns(A.coords->data, N);
+      sweep_shiftColumns(A.coords->data, N);
     }
 
     /* 2. Charge sites. */
@@ -405,18 +349,7 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
     trajCount = 0.0;
 
     /* 8. Strongly charged sites, for the time-step refinement. */
-    int32_T nHighQ = 0;
-    for (int32_T s = 0; s < nSites; s++) {
-      if (muDoubleScalarAbs(A.siteQ->data[s]) > 1.5) {
-        nHighQ++;
-      }
-    }
-    resize(A.highQ, nHighQ, 0);
-    for (int32_T s = 0, h = 0; s < nSites; s++) {
-      if (muDoubleScalarAbs(A.siteQ->data[s]) > 1.5) {
-        A.highQ->data[h++] = (real_T)(s + 1);
-      }
-    }
+    const int32_T nHighQ = sweep_highChargeList(A.siteQ->data, nSites, A.highQ);
 
     /* 9. Seed base: the same in every orientation. */
     const real_T seedBase = orbitsweep_seedBase(in->seedn, in->N_total);

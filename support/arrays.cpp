@@ -46,14 +46,22 @@ void support_emxInit(emlrtCTX ctx, void **pEmx, int32_T numDimensions, emlrtFree
   a->canFreeData = true;
 }
 
+/* How a block is released: the plain host call, or the one that takes a context. */
+typedef void (*ReleaseFn)(emlrtCTX ctx, void *p);
+static void releasePlain(emlrtCTX ctx, void *p)
+{
+  (void)ctx;
+  emlrtFreeMex(p);
+}
+
 static void grow(emxArray__common *a, int32_T oldNumel, int32_T newNumel, size_t s, void *block,
-                 int32_T capacity)
+                 int32_T capacity, ReleaseFn release, emlrtCTX ctx)
 {
   (void)newNumel;
   if (a->data != NULL) {
     memcpy(block, a->data, s * (size_t)oldNumel);
     if (a->canFreeData) {
-      emlrtFreeMex(a->data);
+      release(ctx, a->data);
     }
   }
   a->data = block;
@@ -61,7 +69,8 @@ static void grow(emxArray__common *a, int32_T oldNumel, int32_T newNumel, size_t
   a->canFreeData = true;
 }
 
-void support_emxEnsureCapacity(void *emx, int32_T oldNumel, size_t elementSize)
+static void ensureCapacity(void *emx, int32_T oldNumel, size_t elementSize, ReleaseFn release,
+                           emlrtCTX ctx)
 {
   emxArray__common *a = (emxArray__common *)emx;
   if (oldNumel < 0) {
@@ -76,7 +85,17 @@ void support_emxEnsureCapacity(void *emx, int32_T oldNumel, size_t elementSize)
   if (block == NULL) {
     emlrtHeapAllocationErrorR2012b(NULL, NULL);
   }
-  grow(a, oldNumel, n, elementSize, block, c);
+  grow(a, oldNumel, n, elementSize, block, c, release, ctx);
+}
+
+void support_emxEnsureCapacity(void *emx, int32_T oldNumel, size_t elementSize)
+{
+  ensureCapacity(emx, oldNumel, elementSize, releasePlain, NULL);
+}
+
+void support_emxEnsureCapacityIn(emlrtCTX ctx, void *emx, int32_T oldNumel, size_t elementSize)
+{
+  ensureCapacity(emx, oldNumel, elementSize, emlrtFreeMex2018a, ctx);
 }
 
 void support_emxEnsureCapacityChecked(emlrtCTX ctx, void *emx, int32_T oldNumel,
@@ -98,22 +117,26 @@ void support_emxEnsureCapacityChecked(emlrtCTX ctx, void *emx, int32_T oldNumel,
   if (block == NULL) {
     emlrtHeapAllocationErrorR2012b(site, ctx);
   }
-  grow(a, oldNumel, n, elementSize, block, c);
+  grow(a, oldNumel, n, elementSize, block, c, releasePlain, NULL);
 }
 
-void support_emxFree(void **pEmx)
+static void freeRecord(void **pEmx, ReleaseFn release, emlrtCTX ctx)
 {
   emxArray__common *a = (emxArray__common *)*pEmx;
   if (a == NULL) {
     return;
   }
   if (a->data != NULL && a->canFreeData) {
-    emlrtFreeMex(a->data);
+    release(ctx, a->data);
   }
-  emlrtFreeMex(a->size);
-  emlrtFreeMex(a);
+  release(ctx, a->size);
+  release(ctx, a);
   *pEmx = NULL;
 }
+
+void support_emxFree(void **pEmx) { freeRecord(pEmx, releasePlain, NULL); }
+
+void support_emxFreeIn(emlrtCTX ctx, void **pEmx) { freeRecord(pEmx, emlrtFreeMex2018a, ctx); }
 
 void support_emxFreeRecord(void *pEmx) { support_emxFree((void **)pEmx); }
 

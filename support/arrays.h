@@ -44,6 +44,10 @@ void support_emxEnsureCapacityChecked(emlrtCTX ctx, void *emx, int32_T oldNumel,
 /* Free: owned data, size vector and record; the pointer becomes null. */
 void support_emxFree(void **pEmx);
 
+/* The same two operations releasing every block through emlrtFreeMex2018a on
+ * `ctx` (the moving-atom module's exported routines). */
+void support_emxEnsureCapacityIn(emlrtCTX ctx, void *emx, int32_T oldNumel, size_t elementSize);
+void support_emxFreeIn(emlrtCTX ctx, void **pEmx);
 /* Wrap a host block without taking it over (borrowed input). */
 void support_emxBorrow(void *emx, void *data, const int32_T *sizes);
 

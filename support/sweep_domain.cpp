@@ -1,8 +1,8 @@
 /* Where the gas particles of one orientation enter: box bounds (with or without
  * the field-strength search), sphere, the choice between them, face counts and
- * normalisation. Called by the driver on the calling thread; arithmetic only, in
- * the evaluation order the results depend on. */
-#include "domain.h"
+ * normalisation, for both trajectory engines. Called by the drivers on the calling
+ * thread; arithmetic only, in the evaluation order the results depend on. */
+#include "sweep_domain.h"
 
 #include "convert.h"
 #include "mathutil.h"
@@ -25,7 +25,7 @@ static void extremes(const real_T *x, int32_T n, real_T scale, real_T *lo, real_
   *hi = mx;
 }
 
-real_T orbitsweep_probeField(const real_T *siteXYZ, const real_T *siteQ, int32_T nSites,
+real_T sweep_probeField(const real_T *siteXYZ, const real_T *siteQ, int32_T nSites,
                              const real_T p[3], real_T Kappa)
 {
   real_T E[3] = {0.0, 0.0, 0.0};
@@ -44,7 +44,7 @@ real_T orbitsweep_probeField(const real_T *siteXYZ, const real_T *siteQ, int32_T
   return Kappa * ((E[1] * E[1] + E[0] * E[0]) + E[2] * E[2]);
 }
 
-void orbitsweep_boxCounts(real_T Lx, real_T Ly, real_T Lz, real_T N_total, real_T rho_g,
+void sweep_boxCounts(real_T Lx, real_T Ly, real_T Lz, real_T N_total, real_T rho_g,
                           real_T m_gas, real_T *Nx, real_T *Ny, real_T *Nz,
                           real_T *normalisation)
 {
@@ -76,7 +76,7 @@ static int32_T firstMatch(const real_T *siteXYZ, int32_T m, int32_T axis, real_T
 /* Walks the six probes outward from their sites until the weighted squared field
  * drops to 0.005, or to 85 Å. P (6 x 3, column-major, ångström) is left at the
  * end points. */
-static void fieldSearch(const orbitsweep_DomainIon *ion, real_T Kappa, const real_T cbLo[3],
+static void fieldSearch(const sweep_DomainIon *ion, real_T Kappa, const real_T cbLo[3],
                         const real_T cbHi[3], int32_T extremeSites[6], real_T P[18])
 {
   const int32_T m = ion->nSites;
@@ -97,25 +97,25 @@ static void fieldSearch(const orbitsweep_DomainIon *ion, real_T Kappa, const rea
   for (int32_T k = 0; k < 6; k++) {
     const int32_T a = k % 3;
     const boolean_T outward = k >= 3;
-    real_T d = ORBITSWEEP_PROBE_FIRST;
+    real_T d = SWEEP_PROBE_FIRST;
     for (;;) {
       P[k + 6 * a] = outward ? P0[k + 6 * a] + d : P0[k + 6 * a] - d;
       real_T p[3] = {P[k] * 1e-10, P[k + 6] * 1e-10, P[k + 12] * 1e-10};
-      real_T F = orbitsweep_probeField(ion->siteXYZ, ion->siteQ, m, p, Kappa);
+      real_T F = sweep_probeField(ion->siteXYZ, ion->siteQ, m, p, Kappa);
       if (F <= 0.005) {
         break;
       }
       /* A NaN field counts as too strong. */
       d = d + 1.0;
-      if (d > ORBITSWEEP_PROBE_LAST) {
+      if (d > SWEEP_PROBE_LAST) {
         break;
       }
     }
   }
 }
 
-void orbitsweep_domain(const orbitsweep_DomainIon *ion, const orbitsweep_DomainInputs *in,
-                       int32_T extremeSites[6], orbitsweep_Domain *out)
+void sweep_domain(const sweep_DomainIon *ion, const sweep_DomainInputs *in,
+                  const sweep_DomainMargins *margins, int32_T extremeSites[6], sweep_Domain *out)
 {
   const int32_T N = ion->N;
   const int32_T m = ion->nSites;
@@ -124,8 +124,9 @@ void orbitsweep_domain(const orbitsweep_DomainIon *ion, const orbitsweep_DomainI
   for (int32_T a = 0; a < 3; a++) {
     real_T lo, hi;
     extremes(ion->coords + a * N, N, 1.0, &lo, &hi);
-    abLo[a] = (lo - ion->rMax) - 2.0;
-    abHi[a] = (hi + ion->rMax) + 2.0;
+    /* A zero margin leaves lo - r_max and hi + r_max exactly as they are. */
+    abLo[a] = (lo - ion->rMax) - margins->atomBox;
+    abHi[a] = (hi + ion->rMax) + margins->atomBox;
     extremes(ion->siteXYZ + a * m, m, 1e10, &cbLo[a], &cbHi[a]);
   }
 
@@ -201,7 +202,7 @@ void orbitsweep_domain(const orbitsweep_DomainIon *ion, const orbitsweep_DomainI
   } else {
     pMax = in->boxdomain;
   }
-  const real_T R = muDoubleScalarMax(Ratoms + 2.0, pMax);
+  const real_T R = muDoubleScalarMax(Ratoms + margins->sphereRadius, pMax);
   out->sphereRadius = R;
   out->dt0 = (1e-10 / in->v_c) / 400.0;
 
@@ -219,7 +220,7 @@ void orbitsweep_domain(const orbitsweep_DomainIon *ion, const orbitsweep_DomainI
     out->Ny = 0.0;
     out->Nz = 0.0;
   } else {
-    orbitsweep_boxCounts(out->Lx, out->Ly, out->Lz, in->N_total, in->rho_g, in->m_gas,
+    sweep_boxCounts(out->Lx, out->Ly, out->Lz, in->N_total, in->rho_g, in->m_gas,
                          &out->Nx, &out->Ny, &out->Nz, &out->normalisation);
   }
 }
