@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel_fixtures.h"
+#include "trajectory.h"
 
 using namespace dfix;
 
@@ -477,4 +478,20 @@ TEST(orbitdrift_kernel_rules, concurrent_calls_reproduce_the_serial_results)
                 0);
     }
   }
+}
+
+TEST(orbitdrift_kernel_rules, fallback_speed_at_infinity_is_never_negative)
+{
+  /* When the exit energy is below the field energy the speed at infinity is the
+   * least-squares factor of the exit velocity onto L v_c_t |v| d, which is
+   * L v_c_t cos(angle between d and v). A particle that comes back the way it
+   * came would get a negative speed, turning its outgoing velocity round; the
+   * magnitude is used. */
+  const double d[3] = {0.6, 0.8, 0.0};
+  const double back[3] = {-300.0, -400.0, 0.0}, ahead[3] = {300.0, 400.0, 0.0},
+               side[3] = {-400.0, 300.0, 0.0};
+  const double L = 1.5;
+  EXPECT_NEAR(orbitdrift_detail::fallbackSpeed(L, d, kVct, ahead), L * kVct, 1e-9);
+  EXPECT_NEAR(orbitdrift_detail::fallbackSpeed(L, d, kVct, back), L * kVct, 1e-9);
+  EXPECT_NEAR(orbitdrift_detail::fallbackSpeed(L, d, kVct, side), 0.0, 1e-9);
 }
