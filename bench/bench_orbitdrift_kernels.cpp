@@ -1,7 +1,7 @@
 // Throughput of the two orbitdrift trajectory kernels on a 1000-atom ion:
 // trajectories per second at 1 thread, 8 threads and all threads (the same 4096
-// shots split in contiguous blocks, each thread with its own stream and
-// scratch, as the region bodies run them), and the cost per atom per step
+// shots split in contiguous blocks, each thread with its own scratch as the
+// region bodies run them, each shot with a stream of its own), and the cost per atom per step
 // (moving-atom kernel: per atom checked at a contact check and per step; many-
 // charge kernel: per site and step). Run:
 //   bench_orbitdrift_kernels [--benchmark_filter=...]
@@ -153,7 +153,6 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
     {
       int t = omp_get_thread_num(), nt = omp_get_num_threads();
       uint32_T st[SUPPORT_MT_WORDS];
-      support_mtSeed(st, 1000U + (uint32_T)t);
       std::vector<double> contact((size_t)ion.n + 1),
           sites(orbitdrift_siteScratchLength(ion.in.nSites));
       orbitdrift_KernelScratch scratch = {contact.data(), contact.size(), sites.data(),
@@ -161,6 +160,9 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
       int per = kShots / nt, extra = kShots % nt;
       int first = t * per + (t < extra ? t : extra), count = per + (t < extra ? 1 : 0);
       for (int i = first; i < first + count; i++) {
+        /* Shot i draws from a stream of its own: the same work on any number
+         * of threads. */
+        support_mtSeed(st, 1000U + (uint32_T)i);
         for (size_t k = 0; k < contact.size(); k++) {
           contact[k] = 1000.0;
         }
