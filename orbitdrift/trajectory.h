@@ -18,6 +18,7 @@
 #include "numerics.h"
 #include "random.h"
 #include "subspace.h"
+#include "sweep_exit.h"
 
 namespace orbitdrift_detail {
 
@@ -146,20 +147,6 @@ inline void diffuseDirection(const real_T n[3], uint32_T *state, real_T w[3])
     x[i] = (T[i] * local[0] + T[i + 3] * local[1]) + T[i + 6] * local[2];
   }
   normalise(x, w);
-}
-
-/* The least-squares speed at infinity when the exit energy is below the field
- * energy: the scalar mapping v onto L v_c_t |v| d is L v_c_t (d . v) / |v|,
- * negative for a particle that comes back the way it came; a negative speed
- * would turn its outgoing velocity round, so its magnitude is taken. */
-inline real_T fallbackSpeed(real_T L, const real_T d[3], real_T v_c_t, const real_T v[3])
-{
-  real_T nv = norm(v);
-  real_T g[3];
-  for (int k = 0; k < 3; k++) {
-    g[k] = ((d[k] * L) * v_c_t) * nv;
-  }
-  return muDoubleScalarAbs(mrdivide(g, v));
 }
 
 /* Atom i's centre minus P, with the column of ones as the model forms it. */
@@ -535,7 +522,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     fld.field(rp, E);
     real_T sinf = muDoubleScalarSqrt(sq3(v) - sq3(E) * q4);
     if (muDoubleScalarIsNaN(sinf)) {
-      sinf = fallbackSpeed(L, d, v_c_t, v);
+      sinf = sweep_fallbackSpeed(L, d, v_c_t, v);
     }
     if (sinf > (L * 10.0) * v_c_t) {
       result[0] = 0.0;

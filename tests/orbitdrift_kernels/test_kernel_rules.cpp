@@ -491,7 +491,7 @@ TEST(orbitdrift_kernel_rules, fallback_speed_at_infinity_is_never_negative)
   const double back[3] = {-300.0, -400.0, 0.0}, ahead[3] = {300.0, 400.0, 0.0},
                side[3] = {-400.0, 300.0, 0.0};
   const double L = 1.5;
-  EXPECT_NEAR(orbitdrift_detail::fallbackSpeed(L, d, kVct, ahead), L * kVct, 1e-9);
-  EXPECT_NEAR(orbitdrift_detail::fallbackSpeed(L, d, kVct, back), L * kVct, 1e-9);
-  EXPECT_NEAR(orbitdrift_detail::fallbackSpeed(L, d, kVct, side), 0.0, 1e-9);
+  EXPECT_NEAR(sweep_fallbackSpeed(L, d, kVct, ahead), L * kVct, 1e-9);
+  EXPECT_NEAR(sweep_fallbackSpeed(L, d, kVct, back), L * kVct, 1e-9);
+  EXPECT_NEAR(sweep_fallbackSpeed(L, d, kVct, side), 0.0, 1e-9);
 }
