@@ -14,6 +14,7 @@
 #include "integrators.h"
 #include "mathutil.h"
 #include "numerics.h"
+#include "sweep_exit.h"
 
 namespace orbitsweep_kernel {
 
@@ -133,21 +134,6 @@ inline int32_T countOf(real_T n)
   return c < 0 ? 0 : c;
 }
 
-/* The speed at infinity when the exit kinetic energy is below the induced-dipole
- * energy (the square root is NaN): the least-squares scalar that maps vn onto
- * L v_c_t |vn| d. That scalar is L v_c_t (d . vn) / |vn|, negative for a
- * particle that comes back the way it came, and a negative speed would turn the
- * outgoing velocity round; its magnitude is the speed. */
-inline real_T fallbackSpeed(real_T L, const real_T d[3], real_T v_c_t, const real_T vn[3])
-{
-  real_T speed = norm(vn);
-  real_T target[3];
-  for (int j = 0; j < 3; j++) {
-    target[j] = ((L * d[j]) * v_c_t) * speed;
-  }
-  return muDoubleScalarAbs(mrdivide(target, vn));
-}
-
 template <class Model>
 inline void runTrajectory(Model &model, const orbitsweep_KernelInputs &in, const real_T entry[3],
                           const real_T d[3], real_T L, real_T result[3],
@@ -227,7 +213,7 @@ inline void runTrajectory(Model &model, const orbitsweep_KernelInputs &in, const
   real_T speed = muDoubleScalarSqrt(((vn[0] * vn[0] + vn[1] * vn[1]) + vn[2] * vn[2]) -
                                     dipole * ((E[0] * E[0] + E[1] * E[1]) + E[2] * E[2]));
   if (muDoubleScalarIsNaN(speed)) {
-    speed = fallbackSpeed(L, d, v_c_t, vn);
+    speed = sweep_fallbackSpeed(L, d, v_c_t, vn);
   }
   /* An implausibly fast exit keeps the direction and takes the incoming speed;
    * the point particle takes the direction of its last full velocity, the
