@@ -2,17 +2,10 @@
 # sites) and with every atom charged (the many-charge path), trajectories per
 # second at 1, 8 and all threads, and the cost per atom per step of each kernel.
 # Included by bench/CMakeLists.txt.
-set(_od_kernels ${CMAKE_SOURCE_DIR}/orbitdrift/subspace.cpp
-  ${CMAKE_SOURCE_DIR}/orbitdrift/moving_integrator.cpp
-  ${CMAKE_SOURCE_DIR}/orbitdrift/manycharge_integrator.cpp)
-add_executable(bench_orbitdrift_kernels ${CMAKE_CURRENT_LIST_DIR}/bench_orbitdrift_kernels.cpp)
 if(TARGET orbitdrift_core)
-  target_link_libraries(bench_orbitdrift_kernels PRIVATE orbitdrift_core)
-else()
-  target_sources(bench_orbitdrift_kernels PRIVATE ${_od_kernels})
-  target_include_directories(bench_orbitdrift_kernels PRIVATE ${CMAKE_SOURCE_DIR}/orbitdrift)
+  add_executable(bench_orbitdrift_kernels ${CMAKE_CURRENT_LIST_DIR}/bench_orbitdrift_kernels.cpp)
+  target_link_libraries(bench_orbitdrift_kernels PRIVATE orbitdrift_core support hostrt mexhost
+    benchmark::benchmark OpenMP::OpenMP_CXX ${LAPACKE_LIB} ${LAPACK_LIB} ${BLAS_LIBRARIES}
+    ${CMAKE_DL_LIBS})
+  target_link_options(bench_orbitdrift_kernels PRIVATE -Wl,--no-as-needed)
 endif()
-target_link_libraries(bench_orbitdrift_kernels PRIVATE support hostrt mexhost
-  benchmark::benchmark OpenMP::OpenMP_CXX ${LAPACKE_LIB} ${LAPACK_LIB} ${BLAS_LIBRARIES}
-  ${CMAKE_DL_LIBS})
-target_link_options(bench_orbitdrift_kernels PRIVATE -Wl,--no-as-needed)

@@ -486,8 +486,10 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
     }
     /* Each region writes its own block of rows of the stacked matrix: column j of
      * region r starts at offset(r) + nTraj * j. */
+    real_T *usedUp = diag != NULL ? &diag->flightsUsedUp : NULL;
+    real_T *capped = diag != NULL ? &diag->stepCapped : NULL;
     if (dom.useSphere) {
-      orbitdrift_RegionOutput ro = {A.traj->data, nTraj, countLock, &trajCount};
+      orbitdrift_RegionOutput ro = {A.traj->data, nTraj, countLock, &trajCount, usedUp, capped};
       orbitdrift_sphereLoop(ctx, counts[0], &geo, &tin, &ro);
     } else {
       void (*const bodies[3])(emlrtCTX, int32_T, const orbitdrift_RegionGeometry *,
@@ -496,7 +498,8 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
           orbitdrift_xFaceLoop, orbitdrift_yFaceLoop, orbitdrift_zFaceLoop};
       int32_T offset = 0;
       for (int32_T r = 0; r < 3; r++) {
-        orbitdrift_RegionOutput ro = {A.traj->data + offset, nTraj, countLock, &trajCount};
+        orbitdrift_RegionOutput ro = {A.traj->data + offset, nTraj, countLock, &trajCount,
+                                      usedUp, capped};
         bodies[r](ctx, counts[r], &geo, &tin, &ro);
         offset += counts[r];
       }

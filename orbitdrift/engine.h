@@ -69,6 +69,8 @@ typedef struct orbitdrift_Diagnostics {
   real_T lastSiteXYZ[3];    /* first charge site of the last orientation, metres */
   int32_T regionsRun;
   real_T regionTrajectories; /* trajectories handed to the regions, all orientations */
+  real_T flightsUsedUp;      /* of them, every flight used without finishing */
+  real_T stepCapped;         /* of them, the last flight stopped by the step cap */
   real_T lambda[3];          /* tensor mode: the eigenvalues */
   real_T projectionMean;     /* tensor mode: mean of the 2000 projections */
 } orbitdrift_Diagnostics;
@@ -137,15 +139,19 @@ typedef struct orbitdrift_RegionGeometry {
   real_T len[3];
 } orbitdrift_RegionGeometry;
 
-/* The result matrix of a region and the shared count. Row i (0-based) of the region
- * is trajResults[i], trajResults[i + ld], trajResults[i + 2 ld]; the body writes
- * only its own rows. Each thread adds the trajectories it started to *trajCount
- * once, under `lock`, and nothing when it failed. */
+/* The result matrix of a region and the shared counts. Row i (0-based) of the
+ * region is trajResults[i], trajResults[i + ld], trajResults[i + 2 ld]; the body
+ * writes only its own rows. Each thread adds the trajectories it started to
+ * *trajCount once, under `lock`, and nothing when it failed; likewise, when the
+ * pointers are given, the trajectories that used every flight without finishing
+ * and those whose last flight ran the step cap (both return 0 and still count). */
 typedef struct orbitdrift_RegionOutput {
   real_T *trajResults;
   int32_T ld;
   omp_nest_lock_t *lock; /* the module's nest lock */
   real_T *trajCount;
+  real_T *flightsUsedUp; /* may be null */
+  real_T *stepCapped;    /* may be null */
 } orbitdrift_RegionOutput;
 
 /* How every region forks: the processor count requested, the calling thread on its
