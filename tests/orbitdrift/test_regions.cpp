@@ -18,11 +18,13 @@ namespace {
 const double kPi = 3.141592653589793;
 const double kA = 3.0; // contact radius, angstrom
 #if defined(__SANITIZE_ADDRESS__)
-const int kCalls = 4;
-const double kTraj = 1500.0;
+const int kCalls = 5;
+const double kTraj = 3000.0;
+const double kSeBound = 0.05; // fewer shots under the sanitizers, wider bound
 #else
 const int kCalls = 6;
 const double kTraj = 5000.0;
+const double kSeBound = 0.03;
 #endif
 
 // One heavy hard sphere at rest with no induced-dipole force. `box`: two
@@ -121,7 +123,7 @@ TEST(orbitdrift_regions, hard_sphere_meets_specular_and_epstein_limits_by_sphere
       printf("  %-16s %s: %.4f +- %.4f (limit %.4f)\n", l.name, e.spheres ? "sphere" : "box",
              e.mean, e.se, l.expected);
       EXPECT_EQ(e.spheres == 0, box) << "injection domain";
-      EXPECT_LT(e.se, 0.03);
+      EXPECT_LT(e.se, kSeBound) << "too few shots to tell the limits apart";
       EXPECT_NEAR(e.mean, l.expected, 4.0 * e.se) << l.name << (box ? " box" : " sphere");
     }
   }
