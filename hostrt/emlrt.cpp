@@ -340,6 +340,18 @@ extern "C" {
 
 /* ---- root context, run-time stack, first-time flag -------------------------- */
 
+/* The host's break request, an int: Octave's interrupt state, which its signal
+ * watcher thread sets on SIGINT (Ctrl-C) while the interpreter waits in a module
+ * call, or the standalone host's flag. Null when neither host is present. */
+static volatile int *hostBreakRequest()
+{
+  void *p = dlsym(RTLD_DEFAULT, "octave_interrupt_state");
+  if (p == nullptr) {
+    p = dlsym(RTLD_DEFAULT, "mexhost_break_flag");
+  }
+  return static_cast<volatile int *>(p);
+}
+
 static void pinOpenMP()
 {
   /* The OpenMP runtime's pool threads outlive a module that the host closes, so
@@ -500,6 +512,15 @@ void emlrtReportParallelRunTimeError(emlrtCTX ctx)
   std::string id = gPending ? gPendingId : std::string("EMLRT:runTime:UnknownError");
   std::string message = gPending ? gPendingMessage : std::string("The call ended with an error.");
   emlrtClearPendingError();
+  if (id == "EMLRT:runTime:UserBreak") {
+    /* The error answers the request: consumed here, so that the host does not
+     * interrupt again on its own after the call (Octave would abort the
+     * statement that catches the error) and the next call runs. */
+    volatile int *request = hostBreakRequest();
+    if (request != nullptr) {
+      *request = 0;
+    }
+  }
   unwindHeap(0, 0);
   tlJmpBuf = nullptr;
   char idBuf[256];
@@ -977,12 +998,10 @@ void emlrtRandu(real_T *out, int32_T n) { drawFromHost("rand", out, n); }
 boolean_T *emlrtGetBreakCheckFlagAddressR2012b(void)
 {
   static boolean_T never = false;
-  /* Octave's interrupt state (set by Ctrl-C), or the standalone host's flag. */
-  void *p = dlsym(RTLD_DEFAULT, "octave_interrupt_state");
-  if (p == nullptr) {
-    p = dlsym(RTLD_DEFAULT, "mexhost_break_flag");
-  }
-  return p != nullptr ? static_cast<boolean_T *>(p) : &never;
+  volatile int *request = hostBreakRequest();
+  /* Modules read the low byte: both hosts store a small count (1 for a pending
+   * request), and the machine is little-endian. */
+  return request != nullptr ? reinterpret_cast<boolean_T *>(const_cast<int *>(request)) : &never;
 }
 
 void *emlrtLoadLibrary(const char *path)

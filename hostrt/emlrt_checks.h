@@ -73,7 +73,9 @@ void emlrtSubAssignSizeCheckR2012b(const int32_T *dims1, int32_T nDims1, const i
 /* Operands of an element-wise operation: info->nDims sizes must be equal. */
 void emlrtSizeEqCheckNDR2012b(const int32_T *dims1, const int32_T *dims2,
                               const emlrtECInfo *info, emlrtCTX ctx);
-/* Called when the break-request byte is set: raises "EMLRT:runTime:UserBreak". */
+/* Called when the break-request byte is set, on the calling thread: raises
+ * "EMLRT:runTime:UserBreak". The host's request is cleared when the error is
+ * reported to it. */
 void emlrtBreakCheckR2012b(emlrtCTX ctx);
 
 #ifdef __cplusplus

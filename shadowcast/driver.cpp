@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "area.h"
+#include "breakpoll.h"
 #include "convert.h"
 #include "emlrt_checks.h"
 #include "emx.h"
@@ -16,27 +17,10 @@
 #include "sites.h"
 #include "streams.h"
 
-static boolean_T noBreakRequested = false;
-boolean_T *emlrtBreakCheckR2012bFlagVar = &noBreakRequested;
-
 namespace {
 
 /* Orientations whose deviates are drawn from the host in one call. */
 const int32_T kOrientationBatch = 4096;
-
-/* The flag is read as a byte through a volatile pointer: the host writes it from
- * another thread (or a signal handler), so the read must not be hoisted. */
-inline const volatile uint8_T *breakByte()
-{
-  return reinterpret_cast<const volatile uint8_T *>(emlrtBreakCheckR2012bFlagVar);
-}
-
-inline void pollBreak(const emlrtStack *sp)
-{
-  if (*breakByte() != 0U) {
-    emlrtBreakCheckR2012b(sp);
-  }
-}
 
 /* A count input used as an array length: non-negative, then integral. NaN fails
  * both tests; the first one raises. */
@@ -176,12 +160,13 @@ public:
     int32_T count = shadowcast_countHitsBinned(randxLoc_->data, randyLoc_->data, np, fxx_->data,
                                                fyy_->data, totRad_->data, n, box, reach_,
                                                grid_->size[0] > 0 ? grid_->data : nullptr,
-                                               inOut_->data, breakByte());
+                                               inOut_->data, support_breakByte());
     if (count < 0) {
-      emlrtBreakCheckR2012b(&st_);
+      /* A break request: the loop frame stops the loop and raises on the
+       * calling thread. */
+      return;
     }
     L.PA[m] = ((w * h) * (real_T)count) / L.randPoints;
-    pollBreak(&st_);
   }
 
   /* After the thread's last iteration. Buffers of a thread whose iteration
@@ -323,7 +308,7 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
     const int32_T target[3] = {1, na, 3};
     const int32_T source[2] = {nx, 3};
     emlrtSubAssignSizeCheckR2012b(target, 3, source, 2, &emlrtECI, sp);
-    pollBreak(sp);
+    support_pollBreak(sp);
   }
 
   emlrtForLoopVectorCheckR2021a(1.0, 1.0, nRot, mxDOUBLE_CLASS, nr, &c_emlrtRTEI, sp);

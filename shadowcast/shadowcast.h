@@ -1,15 +1,10 @@
-/* shadowcast, the projected-area estimate of an ion, and the module state it
- * reads: the address of the host's break-request byte. Called by the marshalling
+/* shadowcast, the projected-area estimate of an ion. Called by the marshalling
  * layer on the host's calling thread; runs its own parallel loop. */
 #ifndef SHADOWCAST_SHADOWCAST_H
 #define SHADOWCAST_SHADOWCAST_H
 
 #include "emlrt.h"
 #include "emxtypes.h"
-
-/* The host's break-request byte, fetched by initialize on every call; points at
- * a zero byte of the module until then. Read, never written, by the module. */
-extern boolean_T *emlrtBreakCheckR2012bFlagVar;
 
 /* Mean projected area along z of the union of discs of radius rad + radgas
  * around the atoms (coordinates in metres, scaled by 1e10 to compare with radii

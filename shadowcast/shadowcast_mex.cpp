@@ -37,11 +37,6 @@ static void firstCallSetups(emlrtCTX root)
  * it mapped for the life of the process. The result is not tested. */
 static void loadOpenMPLibrary(void) { (void)emlrtLoadLibrary("libgomp.so.1"); }
 
-static void fetchBreakFlag(void)
-{
-  emlrtBreakCheckR2012bFlagVar = emlrtGetBreakCheckFlagAddressR2012b();
-}
-
 extern const support_ModuleDesc shadowcast_desc;
 const support_ModuleDesc shadowcast_desc = {
     "shadowcast",          10,
@@ -50,7 +45,7 @@ const support_ModuleDesc shadowcast_desc = {
     shadowcast_initialize, shadowcast_terminate,
     NULL,                  true,
     shadowcast_mexFunction, loadOpenMPLibrary,
-    firstCallSetups,       fetchBreakFlag,
+    firstCallSetups,       NULL,
     true};
 
 extern "C" void shadowcast_initialize(void)

@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+#include "breakpoll.h"
+
 static void createRoot(const support_ModuleDesc *desc, const support_ModuleGlobals *g,
                        emlrtLockerFunctionType locker)
 {
@@ -28,6 +30,9 @@ static void defaultLocker(emlrtLockeeFunction fn, emlrtConstCTX a, void *b) { fn
 void support_initialize(const support_ModuleDesc *desc, const support_ModuleGlobals *g)
 {
   createRoot(desc, g, desc->locker != NULL ? desc->locker : defaultLocker);
+  /* Every module's loops stop on a break request: the address is fetched on every
+   * call, as the host may move it between calls. */
+  support_fetchBreakFlag();
   if (desc->afterRootCreated != NULL) {
     desc->afterRootCreated();
   }

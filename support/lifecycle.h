@@ -48,7 +48,8 @@ typedef struct support_ModuleDesc {
   void (*beforeLocks)(void);
   /* The first-call set-ups, run by initialize when the host answers first-time. */
   void (*firstCallSetups)(emlrtCTX root);
-  /* Run by initialize after the root context exists (the break-flag fetch). */
+  /* Run by initialize after the root context exists and the break-flag address
+   * is fetched (which initialize does for every module). */
   void (*afterRootCreated)(void);
   /* Extra step of the at-exit function (emlrtExitTimeCleanup). */
   boolean_T exitTimeCleanup;

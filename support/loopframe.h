@@ -1,9 +1,11 @@
 /* The frame around every parallel loop: region bookkeeping with the host, the
  * stream switch, the thread count, the fork, contiguous static blocks, per-thread
  * contexts and error capture (a failing thread skips the rest of its block, the
- * others finish theirs, the host re-raises the error after the join), and the
- * end-of-thread hook where a loop adds its private count under the nest lock.
- * Used by the first-call set-ups and the engines' loops. */
+ * others finish theirs, the host re-raises the error after the join), break
+ * requests (every thread reads the host's byte before each iteration and stops;
+ * the calling thread raises after the join), and the end-of-thread hook where a
+ * loop adds its private count under the nest lock. Used by the first-call
+ * set-ups and the engines' loops. */
 #ifndef SUPPORT_LOOPFRAME_H
 #define SUPPORT_LOOPFRAME_H
 
@@ -13,6 +15,9 @@
 #include <type_traits>
 #include <utility>
 
+#include <atomic>
+
+#include "breakpoll.h"
 #include "emlrt.h"
 
 typedef struct support_Block {
@@ -44,6 +49,8 @@ typedef struct support_ForkSpec {
   boolean_T swapStreams;   /* switch the calling thread to its loop stream */
   boolean_T barrierAtEnd;  /* the set-up loops end with a barrier */
   boolean_T dynamicSchedule; /* hand out single iterations on demand */
+  boolean_T pollBreak;     /* stop on a break request (not the set-ups, which
+                              must run whole once they start) */
 } support_ForkSpec;
 
 static inline support_ForkSpec support_forkSpec(int32_T requested)
@@ -55,6 +62,7 @@ static inline support_ForkSpec support_forkSpec(int32_T requested)
   s.swapStreams = false;
   s.barrierAtEnd = false;
   s.dynamicSchedule = false;
+  s.pollBreak = true;
   return s;
 }
 
@@ -73,7 +81,10 @@ struct has_done<W, std::void_t<decltype(std::declval<W &>().done(false))>> : std
 /* Runs iterations first .. first + n - 1. makeWorker(threadContext) is called once
  * per thread of the team and returns the per-thread worker: worker(i) runs one
  * iteration; worker.done(failed), when the worker has it, runs after the
- * thread's last iteration (also after a failure). */
+ * thread's last iteration (also after a failure or a break, with failed true).
+ * An iteration that sees the break byte itself may return early, leaving its
+ * outputs unwritten: the call ends with the break error. A nested fork stops on
+ * a break but does not raise; the top-level fork that encloses it does. */
 template <class MakeWorker>
 void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_ForkSpec &spec,
                       MakeWorker makeWorker)
@@ -96,9 +107,25 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
   }
   const bool sharedError = false;
   int32_T next = 0; /* dynamic schedule: next offset to hand out */
+  /* Set by any thread that saw a break request. The byte is read once more after
+   * the join: an iteration that returned early on the request may have been its
+   * thread's last. Only the raise that answers the request clears it. */
+  std::atomic<bool> broke(false);
+  const bool topLevel = omp_get_level() == 0;
 #pragma omp parallel num_threads(t) if (spec.ifClause)
   {
     bool failed = sharedError;
+    /* A byte load per iteration: the loop stops within one iteration of the
+     * request on every thread. */
+    const volatile uint8_T *breakByte = support_breakByte();
+    auto stopRequested = [&]() {
+      if (spec.pollBreak && *breakByte != 0U) {
+        broke.store(true, std::memory_order_relaxed);
+        return true;
+      }
+      return false;
+    };
+    bool stopped = false;
     emlrtCTX tctx = emlrtAllocTLS(ctx, omp_get_thread_num());
     emlrtJmpBuf jb;
     emlrtSetJmpBuf(tctx, &jb);
@@ -119,7 +146,7 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
           int32_T k;
 #pragma omp atomic capture
           k = next++;
-          if (k >= n || failed) {
+          if (k >= n || failed || (stopped = stopRequested())) {
             break;
           }
           try {
@@ -134,8 +161,8 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
       } else {
         support_Block b = support_staticBlock(n, omp_get_num_threads(), omp_get_thread_num());
         for (int32_T k = b.first; k < b.first + b.count; k++) {
-          if (failed) {
-            continue;
+          if (failed || (stopped = stopRequested())) {
+            break;
           }
           try {
             (*w)(first + k);
@@ -149,7 +176,7 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
       }
       if constexpr (support_detail::has_done<Worker>::value) {
         try {
-          w->done(failed);
+          w->done(failed || stopped);
         } catch (...) {
           support_recordForeignError(tctx);
         }
@@ -164,7 +191,13 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
     c_eml_rand_mt19937ar_stateful_s(false);
   }
   emlrtPopJmpBuf(ctx, &slot);
+  /* An error a thread recorded is raised here first; a break only after the
+   * region is left, so the host's region bookkeeping stays balanced. */
   emlrtExitParallelRegion(ctx, omp_in_parallel() != 0);
+  if (topLevel && spec.pollBreak &&
+      (broke.load(std::memory_order_relaxed) || support_breakRequested())) {
+    emlrtBreakCheckR2012b(ctx);
+  }
 }
 
 #endif

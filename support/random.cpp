@@ -55,6 +55,7 @@ void c_eml_rand_mt19937ar_stateful_i(emlrtCTX ctx)
   int32_T n = omp_get_max_threads();
   support_ForkSpec spec = support_forkSpec(omp_get_num_procs());
   spec.barrierAtEnd = true;
+  spec.pollBreak = false; /* every pool thread must leave seeded */
   support_forkLoop(ctx, 1, n, spec, [](emlrtCTX tctx) {
     return [tctx](int32_T) {
       uint32_T copy[SUPPORT_MT_WORDS];

@@ -429,7 +429,9 @@ mexhost_Result mexhost_call(mexhost_Module *m, int nlhs, const std::vector<const
 
 std::string mexhost_printed() { return gPrinted; }
 void mexhost_clearPrinted() { gPrinted.clear(); }
-void mexhost_setBreak(bool on) { mexhost_break_flag = on ? 1 : 0; }
+void mexhost_setBreak(bool on) { __atomic_store_n(&mexhost_break_flag, on ? 1 : 0, __ATOMIC_SEQ_CST); }
+
+bool mexhost_breakPending() { return __atomic_load_n(&mexhost_break_flag, __ATOMIC_SEQ_CST) != 0; }
 
 mxArray *mexhost_scalar(double v) { return mxCreateDoubleScalar(v); }
 

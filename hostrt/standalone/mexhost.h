@@ -33,8 +33,12 @@ mexhost_Result mexhost_call(mexhost_Module *m, int nlhs, const std::vector<const
 std::string mexhost_printed();
 void mexhost_clearPrinted();
 
-/* Break-request flag that emlrtGetBreakCheckFlagAddressR2012b points at. */
+/* Break-request flag that emlrtGetBreakCheckFlagAddressR2012b points at; may be
+ * set from any thread, as a host's interrupt handler does. */
 void mexhost_setBreak(bool on);
+/* True while a request is set (the run-time layer clears it when it reports the
+ * break error that answers it). */
+bool mexhost_breakPending();
 
 /* Array makers for tests. The host owns them; release with mxDestroyArray. */
 mxArray *mexhost_scalar(double v);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include "interrupt.h"
 #include "orbitsweep_case.h"
 
 using os::Case;
@@ -440,4 +441,36 @@ TEST(OrbitsweepMessages, ordinary_run_prints_nothing)
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.printed, "") << "ClassicHS " << mode;
   }
+}
+
+// A break request while the trajectories run ends the call within a second of
+// processor time (three under the sanitizer) with
+// the host's break identifier; the request is consumed, nothing is left behind,
+// and the next call gives the same bits as before.
+TEST(OrbitsweepBreak, request_during_long_call_stops_it_and_next_call_is_exact)
+{
+  Module mod;
+  Case small = os::smallIon();
+  small[os::N_total] = 40;
+  const Module::Outcome before = mod.call(small);
+  ASSERT_TRUE(before.ok) << before.id << ": " << before.message;
+  const long arraysBefore = mexhost_liveArrays();
+
+  Case big = os::smallIon();
+  big[os::N_total] = 3.0e6; // seconds of work on every core when uninterrupted
+  for (int mode : {1, 0}) {  // axis permutation (three regions) and random orientations
+    big[os::ClassicHS] = mode;
+    os::HostInputs h(big);
+    InterruptedCall c = callInterrupted(mod.m, 16, h.in, 0.3);
+    ASSERT_TRUE(c.requestedDuringCall) << "the call ended before the request";
+    EXPECT_FALSE(c.result.ok);
+    EXPECT_EQ(c.result.id, "EMLRT:runTime:UserBreak") << c.result.message;
+    EXPECT_LT(c.cpuSecondsAfterRequest, kBreakReactionSeconds);
+    EXPECT_LT(c.secondsAfterRequest, kBreakWallSeconds);
+    EXPECT_FALSE(c.pendingAfterCall) << "the break error consumes the request";
+  }
+  EXPECT_EQ(mexhost_liveArrays(), arraysBefore);
+  const Module::Outcome after = mod.call(small);
+  ASSERT_TRUE(after.ok) << after.id << ": " << after.message;
+  EXPECT_TRUE(os::sameBits(before, after));
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "interrupt.h"
 #include "mexhost.h"
 #include "random.h"
 
@@ -41,6 +42,7 @@ public:
     EXPECT_NE(m_, nullptr) << err;
   }
   ~Module() { mexhost_unload(m_); }
+  mexhost_Module *handle() { return m_; }
 
   mexhost_Result call(const std::vector<const mxArray *> &in, int nlhs = 1)
   {
@@ -594,9 +596,51 @@ TEST(ShadowcastContract, break_request_stops_the_call_with_an_error)
   a.threads = 4;
   mexhost_setBreak(true);
   std::string id = errorOf(m, a);
+  EXPECT_FALSE(mexhost_breakPending()) << "the break error consumes the request";
   mexhost_setBreak(false);
   EXPECT_EQ(id, "EMLRT:runTime:UserBreak");
   EXPECT_TRUE(std::isfinite(m.area(a)));
+}
+
+// A request that arrives while the orientations run on several threads: the call
+// ends within a second of processor time with the break identifier, and the next call estimates
+// the exact disc of one atom.
+TEST(ShadowcastContract, break_request_during_long_parallel_loop)
+{
+  Module m;
+  Args disc;
+  disc.ion.x = {3.0e-10};
+  disc.ion.y = {-2.0e-10};
+  disc.ion.z = {5.0e-10};
+  disc.ion.rad = {1.2};
+  disc.radgas = 0.3;
+  disc.randPoints = 20000;
+  disc.nRot = 4;
+  disc.threads = 4;
+  const double R = 1.5, exact = kPi * R * R;
+  const double sigma = pointError(exact, 4 * R * R, disc.randPoints * disc.nRot);
+  EXPECT_NEAR(m.area(disc), exact, 4 * sigma);
+  const long arraysBefore = mexhost_liveArrays();
+
+  Args big;
+  big.ion = twoAtoms();
+  big.nRot = 5000;
+  big.randPoints = 2.0e5; // seconds of work on four threads when uninterrupted
+  big.threads = 4;
+  std::vector<mxArray *> own = Module::inputs(big);
+  InterruptedCall c =
+      callInterrupted(m.handle(), 1, std::vector<const mxArray *>(own.begin(), own.end()), 0.3);
+  for (mxArray *p : own) {
+    mxDestroyArray(p);
+  }
+  ASSERT_TRUE(c.requestedDuringCall) << "the call ended before the request";
+  EXPECT_FALSE(c.result.ok);
+  EXPECT_EQ(c.result.id, "EMLRT:runTime:UserBreak") << c.result.message;
+  EXPECT_LT(c.cpuSecondsAfterRequest, kBreakReactionSeconds);
+  EXPECT_LT(c.secondsAfterRequest, kBreakWallSeconds);
+  EXPECT_FALSE(c.pendingAfterCall) << "the break error consumes the request";
+  EXPECT_EQ(mexhost_liveArrays(), arraysBefore);
+  EXPECT_NEAR(m.area(disc), exact, 4 * sigma);
 }
 
 TEST(ShadowcastContract, a_long_run_of_failed_calls_leaves_nothing_behind)
