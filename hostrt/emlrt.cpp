@@ -3,6 +3,7 @@
  * to the host. Any-thread calls: allocation, heap-reference stack, raising,
  * region contexts, queued printing; those never call the host. */
 #include "emlrt.h"
+#include "emlrt_checks.h"
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -42,15 +43,45 @@ struct ThreadTLS {
   Region *active; /* a region nested inside this thread's work */
 };
 
+/* An error's identifier and message in fixed storage: recording, re-raising and
+ * reporting an error never allocate, so an error raised because memory ran out
+ * is reported like any other (texts beyond the storage are cut). */
+struct ErrorText {
+  char id[128];
+  char message[2048];
+};
+
+void setErrorText(ErrorText &e, const char *id, const char *message)
+{
+  snprintf(e.id, sizeof e.id, "%s", id != nullptr ? id : "");
+  snprintf(e.message, sizeof e.message, "%s", message != nullptr ? message : "");
+}
+
 struct Region {
   Region *previous;
   ThreadTLS *threads;
   int32_T numThreads;
   std::mutex mutex;
   bool hasError = false;
-  std::string id;
-  std::string message;
+  ErrorText error;
 };
+
+/* A region and, through its threads, the regions still open inside their work
+ * (left open when an error unwound a nested fork). */
+void deleteRegion(Region *g)
+{
+  if (g->threads != nullptr) {
+    for (int32_T i = 0; i < g->numThreads; i++) {
+      while (g->threads[i].active != nullptr) {
+        Region *inner = g->threads[i].active;
+        g->threads[i].active = inner->previous;
+        deleteRegion(inner);
+      }
+    }
+    delete[] g->threads;
+  }
+  delete g;
+}
 
 /* Per OS thread, plain data only (no destructors), so that a module can be
  * closed while the OpenMP pool threads live on. */
@@ -67,8 +98,7 @@ thread_local int tlFrameLen;
 thread_local emlrtJmpBuf *tlJmpBuf;
 
 /* The error waiting to be reported on the calling thread. */
-std::string gPendingId;
-std::string gPendingMessage;
+ErrorText gPendingError;
 bool gPending = false;
 
 std::atomic<int64_t> gLiveBlocks(0);
@@ -145,7 +175,7 @@ void unwindHeap(int mark, int frameMark)
   }
 }
 
-[[noreturn]] void raise(emlrtCTX ctx, const std::string &id, const std::string &message)
+[[noreturn]] void raise(emlrtCTX ctx, const char *id, const char *message)
 {
   (void)ctx;
   emlrtJmpBuf *jb = tlJmpBuf;
@@ -154,17 +184,53 @@ void unwindHeap(int mark, int frameMark)
     std::lock_guard<std::mutex> lock(region->mutex);
     if (!region->hasError) {
       region->hasError = true;
-      region->id = id;
-      region->message = message;
+      setErrorText(region->error, id, message);
     }
   } else if (!gPending) {
     gPending = true;
-    gPendingId = id;
-    gPendingMessage = message;
+    setErrorText(gPendingError, id, message);
   }
   unwindHeap(jb != nullptr ? static_cast<int>(jb->heapMark) : 0,
              jb != nullptr ? static_cast<int>(jb->frameMark) : 0);
   throw emlrtRunTimeUnwind();
+}
+
+[[noreturn]] void raise(emlrtCTX ctx, const std::string &id, const std::string &message)
+{
+  raise(ctx, id.c_str(), message.c_str());
+}
+
+[[noreturn]] void raiseOutOfMemory(emlrtCTX ctx) { raise(ctx, "MATLAB:nomem", "Out of memory."); }
+
+/* The standalone host's hook for tests that make one allocation fail; absent
+ * in a real host. */
+bool injectedAllocationFailure()
+{
+  typedef bool (*Hook)(void);
+  static const Hook hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "mexhost_allocationFails"));
+  return hook != nullptr && hook();
+}
+
+/* The layer's own records: a failed allocation is the host's out-of-memory
+ * error, never an exception out of the layer. */
+template <class T>
+T *layerNew(emlrtCTX ctx)
+{
+  T *p = injectedAllocationFailure() ? nullptr : new (std::nothrow) T();
+  if (p == nullptr) {
+    raiseOutOfMemory(ctx);
+  }
+  return p;
+}
+
+template <class T>
+T *layerNewArray(emlrtCTX ctx, size_t n)
+{
+  T *p = injectedAllocationFailure() ? nullptr : new (std::nothrow) T[n];
+  if (p == nullptr) {
+    raiseOutOfMemory(ctx);
+  }
+  return p;
 }
 
 std::string vformat(const char *fmt, va_list ap)
@@ -369,7 +435,7 @@ void emlrtCreateRootTLS(emlrtCTX *root, emlrtContextInfo *info, emlrtLockerFunct
                         int32_T numProcs)
 {
   pinOpenMP();
-  RootTLS *r = new RootTLS();
+  RootTLS *r = layerNew<RootTLS>(nullptr);
   r->magic = kRootMagic;
   r->info = info;
   r->locker = locker;
@@ -408,8 +474,7 @@ void emlrtDestroyRootTLS(emlrtCTX *root)
   while (r != nullptr && r->active != nullptr) {
     Region *g = r->active;
     r->active = g->previous;
-    delete[] g->threads;
-    delete g;
+    deleteRegion(g);
   }
   delete r;
   *root = nullptr;
@@ -494,25 +559,33 @@ void emlrtRaiseText(emlrtCTX ctx, const char *id, const char *message)
 }
 
 boolean_T emlrtHasPendingError(void) { return gPending; }
-const char *emlrtPendingErrorId(void) { return gPendingId.c_str(); }
-const char *emlrtPendingErrorMessage(void) { return gPendingMessage.c_str(); }
+const char *emlrtPendingErrorId(void) { return gPending ? gPendingError.id : ""; }
+const char *emlrtPendingErrorMessage(void) { return gPending ? gPendingError.message : ""; }
 
 void emlrtClearPendingError(void)
 {
   gPending = false;
-  gPendingId.clear();
-  gPendingMessage.clear();
+  gPendingError.id[0] = '\0';
+  gPendingError.message[0] = '\0';
 }
 
 void emlrtReportParallelRunTimeError(emlrtCTX ctx)
 {
   (void)ctx;
-  emlrtFlushQueuedPrints();
-  /* Copy out before clearing: the host's raise does not return. */
-  std::string id = gPending ? gPendingId : std::string("EMLRT:runTime:UnknownError");
-  std::string message = gPending ? gPendingMessage : std::string("The call ended with an error.");
+  try {
+    emlrtFlushQueuedPrints();
+  } catch (...) {
+    /* Out of memory while printing: the prints are lost, the error is not. */
+  }
+  /* Copied out before clearing: the host's raise does not return. */
+  ErrorText e;
+  if (gPending) {
+    e = gPendingError;
+  } else {
+    setErrorText(e, "EMLRT:runTime:UnknownError", "The call ended with an error.");
+  }
   emlrtClearPendingError();
-  if (id == "EMLRT:runTime:UserBreak") {
+  if (strcmp(e.id, "EMLRT:runTime:UserBreak") == 0) {
     /* The error answers the request: consumed here, so that the host does not
      * interrupt again on its own after the call (Octave would abort the
      * statement that catches the error) and the next call runs. */
@@ -523,23 +596,18 @@ void emlrtReportParallelRunTimeError(emlrtCTX ctx)
   }
   unwindHeap(0, 0);
   tlJmpBuf = nullptr;
-  char idBuf[256];
-  char msgBuf[4096];
-  snprintf(idBuf, sizeof idBuf, "%s", id.c_str());
-  snprintf(msgBuf, sizeof msgBuf, "%s", message.c_str());
-  id.clear();
-  id.shrink_to_fit();
-  message.clear();
-  message.shrink_to_fit();
-  mexErrMsgIdAndTxt(idBuf, "%s", msgBuf);
+  mexErrMsgIdAndTxt(e.id, "%s", e.message);
 }
 
 void emlrtHeapAllocationErrorR2012b(const emlrtRTEInfo *site, emlrtCTX ctx)
 {
-  std::string m = "Out of memory.";
+  /* Formatted without allocating: memory has run out. */
+  char m[512];
   if (site != nullptr && site->fName != nullptr) {
-    m += " (allocating in " + std::string(site->fName) + ", line " +
-         std::to_string(site->lineNo) + ")";
+    snprintf(m, sizeof m, "Out of memory. (allocating in %s, line %d)", site->fName,
+             static_cast<int>(site->lineNo));
+  } else {
+    snprintf(m, sizeof m, "Out of memory.");
   }
   raise(ctx, "MATLAB:nomem", m);
 }
@@ -562,7 +630,7 @@ void emlrtEnterParallelRegion(emlrtCTX ctx, boolean_T inParallel)
 {
   (void)inParallel;
   Region **slot = activeSlot(ctx);
-  Region *g = new Region();
+  Region *g = layerNew<Region>(ctx);
   g->threads = nullptr;
   g->numThreads = 0;
   if (slot != nullptr) {
@@ -583,15 +651,13 @@ void emlrtExitParallelRegion(emlrtCTX ctx, boolean_T inParallel)
   Region *g = *slot;
   *slot = g->previous;
   bool failed = g->hasError;
-  std::string id = g->id;
-  std::string message = g->message;
-  delete[] g->threads;
-  delete g;
+  ErrorText e = g->error;
+  deleteRegion(g);
   if (!inParallel) {
     emlrtFlushQueuedPrints();
   }
   if (failed) {
-    raise(ctx, id, message);
+    raise(ctx, e.id, e.message);
   }
 }
 
@@ -632,7 +698,9 @@ int32_T emlrtAllocRegionTLSs(emlrtCTX ctx, boolean_T inParallel, int32_T maxThre
     n = maxThreads;
   }
   delete[] g->threads;
-  g->threads = new ThreadTLS[static_cast<size_t>(n)];
+  g->threads = nullptr;
+  g->numThreads = 0;
+  g->threads = layerNewArray<ThreadTLS>(ctx, static_cast<size_t>(n));
   g->numThreads = n;
   RootTLS *root = asRoot(ctx);
   for (int32_T i = 0; i < n; i++) {
@@ -667,6 +735,9 @@ boolean_T emlrtIsInParallelRegion(emlrtCTX ctx) { return asThread(ctx) != nullpt
 
 void *emlrtMallocMex(size_t bytes)
 {
+  if (injectedAllocationFailure()) {
+    return nullptr;
+  }
   void *p = malloc(bytes > 0 ? bytes : 1);
   if (p != nullptr) {
     gLiveBlocks.fetch_add(1, std::memory_order_relaxed);
@@ -676,6 +747,9 @@ void *emlrtMallocMex(size_t bytes)
 
 void *emlrtCallocMex(size_t count, size_t elementSize)
 {
+  if (injectedAllocationFailure()) {
+    return nullptr;
+  }
   void *p = calloc(count > 0 ? count : 1, elementSize > 0 ? elementSize : 1);
   if (p != nullptr) {
     gLiveBlocks.fetch_add(1, std::memory_order_relaxed);
@@ -1013,13 +1087,27 @@ void *emlrtLoadLibrary(const char *path)
 
 } // extern "C"
 
-/* Used by the loop frame when something other than a host error ends an
- * iteration. */
-void support_recordForeignError(emlrtCTX tctx)
+/* Called inside a catch handler by the loop frame and by mexFunction when an
+ * exception that is not a host error ends the work: records it as the host
+ * error it stands for, releasing what the unwound functions registered, and
+ * returns. A failed allocation is the host's out-of-memory error; any other
+ * exception while a break is requested is the break (the interpreter answers
+ * an interrupt that reaches it during a call into it with an exception of its
+ * own); anything else is an internal error. */
+void support_recordForeignError(emlrtCTX ctx)
 {
   try {
-    emlrtRaiseText(tctx, "EMLRT:runTime:InternalError",
-                   "An iteration of a parallel loop ended with an unexpected exception.");
+    try {
+      throw;
+    } catch (const std::bad_alloc &) {
+      raiseOutOfMemory(ctx);
+    } catch (...) {
+      volatile int *request = hostBreakRequest();
+      if (request != nullptr && *request != 0) {
+        emlrtBreakCheckR2012b(ctx);
+      }
+      raise(ctx, "EMLRT:runTime:InternalError", "The call ended with an unexpected exception.");
+    }
   } catch (const emlrtRunTimeUnwind &) {
   }
 }

@@ -31,19 +31,39 @@ int32_T support_emxGrownCapacity(int32_T allocated, int32_T n)
 
 void support_emxInit(emlrtCTX ctx, void **pEmx, int32_T numDimensions, emlrtFreeFunction fn)
 {
-  *pEmx = emlrtMallocMex(sizeof(emxArray__common));
-  if (fn != NULL) {
-    emlrtPushHeapReferenceStackR2012b(ctx, (void *)pEmx, fn);
+  emxArray__common *a = (emxArray__common *)emlrtMallocMex(sizeof(emxArray__common));
+  *pEmx = a;
+  if (a == NULL) {
+    emlrtHeapAllocationErrorR2012b(NULL, ctx);
   }
-  emxArray__common *a = (emxArray__common *)*pEmx;
+  /* Enough for the free routine before the record can be registered or anything
+   * can raise. */
   a->data = NULL;
+  a->size = NULL;
+  a->allocatedSize = 0;
   a->numDimensions = numDimensions;
+  a->canFreeData = true;
+  if (fn != NULL) {
+    try {
+      emlrtPushHeapReferenceStackR2012b(ctx, (void *)pEmx, fn);
+    } catch (...) {
+      /* Not registered (the table is full): nobody else would free it. */
+      emlrtFreeMex(a);
+      *pEmx = NULL;
+      throw;
+    }
+  }
   a->size = (int32_T *)emlrtMallocMex(sizeof(int32_T) * (size_t)(numDimensions > 0 ? numDimensions : 1));
+  if (a->size == NULL) {
+    if (fn == NULL) {
+      emlrtFreeMex(a);
+      *pEmx = NULL;
+    }
+    emlrtHeapAllocationErrorR2012b(NULL, ctx);
+  }
   for (int32_T i = 0; i < numDimensions; i++) {
     a->size[i] = 0;
   }
-  a->allocatedSize = 0;
-  a->canFreeData = true;
 }
 
 /* How a block is released: the plain host call, or the one that takes a context. */

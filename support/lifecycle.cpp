@@ -6,6 +6,7 @@
 #include <stddef.h>
 
 #include "breakpoll.h"
+#include "loopframe.h"
 
 static void createRoot(const support_ModuleDesc *desc, const support_ModuleGlobals *g,
                        emlrtLockerFunctionType locker)
@@ -41,7 +42,14 @@ void support_initialize(const support_ModuleDesc *desc, const support_ModuleGlob
   emlrtEnterRtStackR2012b(&st);
   if (emlrtFirstTimeR2012b(*g->root)) {
     if (desc->firstCallSetups != NULL) {
-      desc->firstCallSetups(*g->root);
+      try {
+        desc->firstCallSetups(*g->root);
+      } catch (...) {
+        /* Set-ups cut short (out of memory) run again, whole, on the next call:
+         * the persistent state must not stay half made. */
+        g->contextInfo->bFirstTime = true;
+        throw;
+      }
     }
   }
 }
@@ -113,6 +121,14 @@ void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlo
     desc->terminateFn();
   } catch (const emlrtRunTimeUnwind &) {
     failed = true;
+  } catch (...) {
+    /* No exception leaves mexFunction: one from the host's own allocation
+     * (std::bad_alloc) or anything else becomes a host error, reported below
+     * like the others once the registered records are released. */
+    failed = true;
+    st.tls = *g->root;
+    emlrtSetJmpBuf(&st, g->jb);
+    support_recordForeignError(&st);
   }
   if (failed) {
     omp_destroy_lock(g->lock);

@@ -67,9 +67,10 @@ static inline support_ForkSpec support_forkSpec(int32_T requested)
 }
 
 extern "C" void c_eml_rand_mt19937ar_stateful_s(boolean_T loop);
-/* Records an error that is not a host error (a C++ exception) for the region and
- * returns. */
-void support_recordForeignError(emlrtCTX tctx);
+/* Called in a catch handler: records the exception being handled, which is not a
+ * host error, as the host error it stands for (std::bad_alloc as the host's
+ * out-of-memory error) and returns. */
+void support_recordForeignError(emlrtCTX ctx);
 
 namespace support_detail {
 template <class W, class = void>
@@ -100,8 +101,20 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
   if (swapped) {
     c_eml_rand_mt19937ar_stateful_s(true);
   }
-  int32_T t = emlrtAllocRegionTLSs(ctx, omp_in_parallel() != 0, omp_get_max_threads(),
-                                   spec.requested);
+  int32_T t;
+  try {
+    t = emlrtAllocRegionTLSs(ctx, omp_in_parallel() != 0, omp_get_max_threads(),
+                             spec.requested);
+  } catch (...) {
+    /* No thread has started: the region is left as it was entered, with the
+     * calling thread back on its serial stream. */
+    if (swapped) {
+      c_eml_rand_mt19937ar_stateful_s(false);
+    }
+    emlrtPopJmpBuf(ctx, &slot);
+    emlrtExitParallelRegion(ctx, omp_in_parallel() != 0);
+    throw;
+  }
   if (spec.oneWhenNotPositive && spec.requested <= 0) {
     t = 1;
   }

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,8 +101,36 @@ void adopt(mxArray *a)
   }
 }
 
+long gAllocationCountdown = 0;
+
+} // namespace
+
+/* Consulted by the run-time layer before each of its allocations, and by this
+ * host before each of its own: true for the allocation that is to fail. */
+extern "C" __attribute__((visibility("default"))) bool mexhost_allocationFails(void)
+{
+  long v = __atomic_load_n(&gAllocationCountdown, __ATOMIC_SEQ_CST);
+  while (v > 0) {
+    if (__atomic_compare_exchange_n(&gAllocationCountdown, &v, v - 1, false, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_SEQ_CST)) {
+      return v == 1;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+void hostAllocation()
+{
+  if (mexhost_allocationFails()) {
+    throw std::bad_alloc();
+  }
+}
+
 mxArray *makeArray(mxClassID cls, const std::vector<mwSize> &dims, bool complex)
 {
+  hostAllocation();
   mxArray *a = new mxArray_tag();
   a->cls = cls;
   a->dims = dims;
@@ -179,6 +208,7 @@ double mxGetInf(void) { return INFINITY; }
 
 void *mxMalloc(size_t n)
 {
+  hostAllocation();
   void *p = malloc(n > 0 ? n : 1);
   if (gCallBlocks != nullptr) {
     gCallBlocks->insert(p);
@@ -188,6 +218,7 @@ void *mxMalloc(size_t n)
 
 void *mxCalloc(size_t n, size_t size)
 {
+  hostAllocation();
   void *p = calloc(n > 0 ? n : 1, size > 0 ? size : 1);
   if (gCallBlocks != nullptr) {
     gCallBlocks->insert(p);
@@ -430,6 +461,9 @@ mexhost_Result mexhost_call(mexhost_Module *m, int nlhs, const std::vector<const
 std::string mexhost_printed() { return gPrinted; }
 void mexhost_clearPrinted() { gPrinted.clear(); }
 void mexhost_setBreak(bool on) { __atomic_store_n(&mexhost_break_flag, on ? 1 : 0, __ATOMIC_SEQ_CST); }
+
+void mexhost_failAllocation(long n) { __atomic_store_n(&gAllocationCountdown, n > 0 ? n : 0, __ATOMIC_SEQ_CST); }
+long mexhost_allocationCountdown() { return __atomic_load_n(&gAllocationCountdown, __ATOMIC_SEQ_CST); }
 
 bool mexhost_breakPending() { return __atomic_load_n(&mexhost_break_flag, __ATOMIC_SEQ_CST) != 0; }
 

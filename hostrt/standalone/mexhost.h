@@ -40,6 +40,16 @@ void mexhost_setBreak(bool on);
  * break error that answers it). */
 bool mexhost_breakPending();
 
+/* Allocation failure for tests: the n-th allocation from now (1: the next one)
+ * fails once, as it would when memory runs out; 0 turns it off. Counted are the
+ * run-time layer's allocations (array records and blocks, its own contexts and
+ * regions), which then fail as a null block or the layer's out-of-memory error,
+ * and the host's (mxCreate*, mxMalloc, mxCalloc), which throw std::bad_alloc
+ * as an interpreter's allocator does. */
+void mexhost_failAllocation(long n);
+/* Allocations still to go before the failure (0 once it happened or when off). */
+long mexhost_allocationCountdown();
+
 /* Array makers for tests. The host owns them; release with mxDestroyArray. */
 mxArray *mexhost_scalar(double v);
 mxArray *mexhost_matrix(mwSize rows, mwSize cols, const double *columnMajor = nullptr);

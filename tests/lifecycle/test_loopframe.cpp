@@ -1,11 +1,13 @@
-// Break requests in the loop frame: every thread stops taking iterations once the
-// request is set, the calling thread raises the break error after the join (once,
-// at the outermost fork), the first-call set-ups run whole regardless, and a
-// thread that stopped reports it to its end-of-thread hook.
+// Break requests and foreign errors in the loop frame: every thread stops taking
+// iterations once the break request is set, the calling thread raises the break
+// error after the join (once, at the outermost fork), the first-call set-ups run
+// whole regardless, a thread that stopped reports it to its end-of-thread hook,
+// and a std::bad_alloc in an iteration is the host's out-of-memory error.
 #include <gtest/gtest.h>
 #include <omp.h>
 
 #include <atomic>
+#include <new>
 #include <string>
 
 #include "breakpoll.h"
@@ -159,4 +161,24 @@ TEST(LoopBreak, serial_poll_raises_only_when_requested)
   EXPECT_EQ(f.raised([&] { support_pollBreak(&st); }), "");
   f.request = 1;
   EXPECT_EQ(f.raised([&] { support_pollBreak(&st); }), "EMLRT:runTime:UserBreak");
+}
+
+TEST(LoopErrors, bad_alloc_in_an_iteration_is_the_hosts_out_of_memory_error)
+{
+  /* An exception from an allocation of the iteration's own (a container, the
+   * host's allocator) ends the loop like a host error, named as what it is. */
+  Frame f;
+  std::atomic<int> ran(0);
+  std::string id = f.raised([&] {
+    support_forkLoop(f.root, 0, 64, support_forkSpec(4), [&](emlrtCTX) {
+      return [&](int32_T i) {
+        ran.fetch_add(1);
+        if (i == 7) {
+          throw std::bad_alloc();
+        }
+      };
+    });
+  });
+  EXPECT_EQ(id, "MATLAB:nomem");
+  EXPECT_GT(ran.load(), 7);
 }

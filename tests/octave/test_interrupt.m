@@ -20,6 +20,10 @@ function test_interrupt()
   a = shadowcast_mex(disc{:});
   wide = {[1 2.2] * 1e-10, [-0.5 1] * 1e-10, [0.3 2] * 1e-10, 0, 2e5, 5000, [1 1.6], 2, 1, 4};
   interrupted(@() shadowcast_mex(wide{:}), 'shadowcast_mex');
+  % Orientations drawn one by one from the interpreter's generator: the interrupt
+  % also reaches the interpreter while the module calls it.
+  many = wide; many{5} = 1; many{6} = 2e6;
+  interrupted(@() shadowcast_mex(many{:}), 'shadowcast_mex (serial draws)');
   b = shadowcast_mex(disc{:});
   exact = pi * 1.5^2;
   tol = 4 * 9 * sqrt((exact / 9) * (1 - exact / 9) / 80000);
