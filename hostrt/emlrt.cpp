@@ -776,10 +776,13 @@ void emlrtFreeEmxArray(void *p) { emlrtFreeMex(p); }
 
 void emlrtHeapReferenceStackEnterFcnR2012b(emlrtCTX ctx)
 {
-  (void)ctx;
-  if (tlFrameLen < kFrames) {
-    tlFrames[tlFrameLen] = tlHeapLen;
+  if (tlFrameLen >= kFrames) {
+    /* A frame that is not recorded would leave its records to the caller's
+     * frame: refused instead. */
+    raise(ctx, "EMLRT:runTime:TooManyHeapReferenceFrames",
+          "Too many nested functions hold arrays for release on error.");
   }
+  tlFrames[tlFrameLen] = tlHeapLen;
   tlFrameLen++;
 }
 
@@ -790,7 +793,7 @@ void emlrtHeapReferenceStackLeaveFcnR2012b(emlrtCTX ctx)
     return;
   }
   tlFrameLen--;
-  if (tlFrameLen < kFrames && tlHeapLen > tlFrames[tlFrameLen]) {
+  if (tlHeapLen > tlFrames[tlFrameLen]) {
     tlHeapLen = tlFrames[tlFrameLen];
   }
 }
@@ -825,7 +828,7 @@ void emlrtRemoveHeapReference(emlrtCTX ctx, void *addressOfPointer)
         tlHeap[k] = tlHeap[k + 1];
       }
       tlHeapLen--;
-      for (int f = 0; f < tlFrameLen && f < kFrames; f++) {
+      for (int f = 0; f < tlFrameLen; f++) {
         if (tlFrames[f] > i) {
           tlFrames[f]--;
         }

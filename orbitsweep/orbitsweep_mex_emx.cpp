@@ -31,13 +31,8 @@ ORBITSWEEP_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray)
   support_emxFree((void **)pEmxArray);
 }
 
-/* The free routines in the form the heap-reference stack calls them. */
-static void freeRealRef(void *p) { emxFree_real_T((emxArray_real_T **)p); }
-static void freeBooleanRef(void *p) { emxFree_boolean_T((emxArray_boolean_T **)p); }
-static void freeInt32Ref(void *p) { emxFree_int32_T((emxArray_int32_T **)p); }
-static void freeCrealRef(void *p) { emxFree_creal_T((emxArray_creal_T **)p); }
-
-/* Registration, when asked for, names the free routine of the same element type. */
+/* Registration, when asked for, names the routine the host runs on unwind (the
+ * one behaviour of free, for every element type). */
 #define ORBITSWEEP_INIT_STACK(fname, Type, freeFn)                                       \
   ORBITSWEEP_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions, \
                                boolean_T doPush)                                        \
@@ -57,14 +52,14 @@ static void freeCrealRef(void *p) { emxFree_creal_T((emxArray_creal_T **)p); }
     support_emxEnsureCapacity(emxArray, oldNumel, sizeof(Elem));                           \
   }
 
-ORBITSWEEP_INIT_STACK(emxInit_real_T, emxArray_real_T, freeRealRef)
-ORBITSWEEP_INIT_STACK(emxInit_real_T1, emxArray_real_T, freeRealRef)
-ORBITSWEEP_INIT_STACK(emxInit_boolean_T, emxArray_boolean_T, freeBooleanRef)
-ORBITSWEEP_INIT_ROOT(emxInit_boolean_T1, emxArray_boolean_T, freeBooleanRef)
-ORBITSWEEP_INIT_ROOT(emxInit_creal_T, emxArray_creal_T, freeCrealRef)
-ORBITSWEEP_INIT_ROOT(emxInit_creal_T1, emxArray_creal_T, freeCrealRef)
-ORBITSWEEP_INIT_ROOT(emxInit_int32_T, emxArray_int32_T, freeInt32Ref)
-ORBITSWEEP_INIT_ROOT(emxInit_int32_T1, emxArray_int32_T, freeInt32Ref)
+ORBITSWEEP_INIT_STACK(emxInit_real_T, emxArray_real_T, support_emxFreeRecord)
+ORBITSWEEP_INIT_STACK(emxInit_real_T1, emxArray_real_T, support_emxFreeRecord)
+ORBITSWEEP_INIT_STACK(emxInit_boolean_T, emxArray_boolean_T, support_emxFreeRecord)
+ORBITSWEEP_INIT_ROOT(emxInit_boolean_T1, emxArray_boolean_T, support_emxFreeRecord)
+ORBITSWEEP_INIT_ROOT(emxInit_creal_T, emxArray_creal_T, support_emxFreeRecord)
+ORBITSWEEP_INIT_ROOT(emxInit_creal_T1, emxArray_creal_T, support_emxFreeRecord)
+ORBITSWEEP_INIT_ROOT(emxInit_int32_T, emxArray_int32_T, support_emxFreeRecord)
+ORBITSWEEP_INIT_ROOT(emxInit_int32_T1, emxArray_int32_T, support_emxFreeRecord)
 
 ORBITSWEEP_ENSURE(emxEnsureCapacity_real_T, emxArray_real_T, real_T)
 ORBITSWEEP_ENSURE(emxEnsureCapacity_real_T1, emxArray_real_T, real_T)

@@ -1,65 +1,18 @@
-/* Variable-size arrays of shadowcast_mex: records from the host's array allocator,
- * registered on the caller's heap-reference stack before their fields are filled
- * (so an error at any later point frees them), grown through the shared checked
- * routine. Any thread, on the records that thread created. */
+/* shadowcast_mex's variable-size array routines under the module's own names: the
+ * shared routines in this module's flavour (records through the host's array
+ * calls, always registered on the caller's stack context, every failure raised
+ * for the array's source location). Any thread, on the records it created. */
 #include "emx.h"
 
 #include "arrays.h"
 
 namespace {
 
-/* Releases what a record owns; the pointer becomes null. */
-void release(void **pEmx)
-{
-  emxArray__common *a = static_cast<emxArray__common *>(*pEmx);
-  if (a->data != nullptr && a->canFreeData) {
-    emlrtFreeMex(a->data);
-  }
-  emlrtFreeMex(a->size);
-  emlrtFreeEmxArray(a);
-  *pEmx = nullptr;
-}
+const support_EmxFlavour kFlavour = {true, true, true, false};
 
-/* The routine the host runs for a record that an error unwinds: the host has
- * already taken the reference off its stack. */
 void releaseOnUnwind(void *pEmx)
 {
-  if (*static_cast<void **>(pEmx) != nullptr) {
-    release(static_cast<void **>(pEmx));
-  }
-}
-
-void init(const emlrtStack *sp, void **pEmx, int32_T numDimensions, const emlrtRTEInfo *site)
-{
-  *pEmx = emlrtMallocEmxArray(sizeof(emxArray__common));
-  if (*pEmx == nullptr) {
-    emlrtHeapAllocationErrorR2012b(site, sp);
-  }
-  emxArray__common *a = static_cast<emxArray__common *>(*pEmx);
-  /* Enough for the unwind routine to read before anything can raise. */
-  a->data = nullptr;
-  a->size = nullptr;
-  emlrtPushHeapReferenceStackEmxArray(sp, true, pEmx, releaseOnUnwind, nullptr, nullptr, nullptr);
-  a->numDimensions = numDimensions;
-  a->allocatedSize = 0;
-  a->canFreeData = true;
-  a->size = static_cast<int32_T *>(
-      emlrtMallocMex(sizeof(int32_T) * static_cast<size_t>(numDimensions > 0 ? numDimensions : 1)));
-  if (a->size == nullptr) {
-    emlrtHeapAllocationErrorR2012b(site, sp);
-  }
-  for (int32_T i = 0; i < numDimensions; i++) {
-    a->size[i] = 0;
-  }
-}
-
-void freeRecord(const emlrtStack *sp, void **pEmx)
-{
-  if (*pEmx == nullptr) {
-    return;
-  }
-  emlrtRemoveHeapReference(sp, pEmx);
-  release(pEmx);
+  support_emxReleaseOnUnwind(&kFlavour, nullptr, static_cast<void **>(pEmx));
 }
 
 } // namespace
@@ -69,35 +22,37 @@ extern "C" {
 void emxInit_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray, int32_T numDimensions,
                     const emlrtRTEInfo *srcLocation)
 {
-  init(sp, reinterpret_cast<void **>(pEmxArray), numDimensions, srcLocation);
+  support_emxCreate(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray), numDimensions,
+                    releaseOnUnwind, srcLocation);
 }
 
 void emxInit_int8_T(const emlrtStack *sp, emxArray_int8_T **pEmxArray,
                     const emlrtRTEInfo *srcLocation)
 {
-  init(sp, reinterpret_cast<void **>(pEmxArray), 1, srcLocation);
+  support_emxCreate(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray), 1, releaseOnUnwind,
+                    srcLocation);
 }
 
 void emxEnsureCapacity_real_T(const emlrtStack *sp, emxArray_real_T *emxArray, int32_T oldNumel,
                               const emlrtRTEInfo *srcLocation)
 {
-  support_emxEnsureCapacityChecked(sp, emxArray, oldNumel, sizeof(real_T), srcLocation);
+  support_emxGrow(sp, emxArray, oldNumel, sizeof(real_T), srcLocation);
 }
 
 void emxEnsureCapacity_int8_T(const emlrtStack *sp, emxArray_int8_T *emxArray, int32_T oldNumel,
                               const emlrtRTEInfo *srcLocation)
 {
-  support_emxEnsureCapacityChecked(sp, emxArray, oldNumel, sizeof(int8_T), srcLocation);
+  support_emxGrow(sp, emxArray, oldNumel, sizeof(int8_T), srcLocation);
 }
 
 void emxFree_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray)
 {
-  freeRecord(sp, reinterpret_cast<void **>(pEmxArray));
+  support_emxRelease(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray));
 }
 
 void emxFree_int8_T(const emlrtStack *sp, emxArray_int8_T **pEmxArray)
 {
-  freeRecord(sp, reinterpret_cast<void **>(pEmxArray));
+  support_emxRelease(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray));
 }
 
 } // extern "C"

@@ -1,53 +1,29 @@
-/* spintrace's create / ensure-capacity / free of double arrays, on the module root
- * context. Called by the marshalling and the engine on the calling thread; never
- * from a loop body (the heap-reference stack is the calling thread's). */
+/* spintrace's variable-size array routines under the module's own names: the
+ * shared routines in this module's flavour (records through the host's array
+ * calls, always registered on the module root context). Calling thread only. */
 #include "emx.h"
 
 #include "arrays.h"
 
-static void freeRegistered(void *pEmxArray) { emxFree_real_T((emxArray_real_T **)pEmxArray); }
+static const support_EmxFlavour kFlavour = {true, true, false, false};
+
+static void releaseOnUnwind(void *pEmxArray)
+{
+  support_emxReleaseOnUnwind(&kFlavour, emlrtRootTLSGlobal, (void **)pEmxArray);
+}
 
 void emxInit_real_T(emxArray_real_T **pEmxArray, int32_T numDimensions)
 {
-  *pEmxArray = (emxArray_real_T *)emlrtMallocEmxArray(sizeof(emxArray_real_T));
-  if (*pEmxArray == NULL) {
-    emlrtHeapAllocationErrorR2012b(NULL, emlrtRootTLSGlobal);
-  }
-  /* Registered before the fields are filled: a failure below still frees it. */
-  emlrtPushHeapReferenceStackEmxArray(emlrtRootTLSGlobal, false, (void *)pEmxArray,
-                                      freeRegistered, NULL, NULL, NULL);
-  emxArray_real_T *a = *pEmxArray;
-  a->data = NULL;
-  a->numDimensions = numDimensions;
-  a->allocatedSize = 0;
-  a->canFreeData = true;
-  a->size = (int32_T *)emlrtMallocMex(sizeof(int32_T) * (size_t)(numDimensions > 0 ? numDimensions : 1));
-  if (a->size == NULL) {
-    emlrtHeapAllocationErrorR2012b(NULL, emlrtRootTLSGlobal);
-  }
-  for (int32_T i = 0; i < numDimensions; i++) {
-    a->size[i] = 0;
-  }
+  support_emxCreate(&kFlavour, emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,
+                    releaseOnUnwind, NULL);
 }
 
 void emxEnsureCapacity_real_T(emxArray_real_T *emxArray, int32_T oldNumel)
 {
-  support_emxEnsureCapacity(emxArray, oldNumel, sizeof(real_T));
+  support_emxGrow(emlrtRootTLSGlobal, emxArray, oldNumel, sizeof(real_T), NULL);
 }
 
 void emxFree_real_T(emxArray_real_T **pEmxArray)
 {
-  emxArray_real_T *a = *pEmxArray;
-  if (a == NULL) {
-    return;
-  }
-  if (a->data != NULL && a->canFreeData) {
-    emlrtFreeMex(a->data);
-  }
-  if (a->size != NULL) {
-    emlrtFreeMex(a->size);
-  }
-  emlrtRemoveHeapReference(emlrtRootTLSGlobal, (void *)pEmxArray);
-  emlrtFreeEmxArray(a);
-  *pEmxArray = NULL;
+  support_emxRelease(&kFlavour, emlrtRootTLSGlobal, (void **)pEmxArray);
 }

@@ -24,7 +24,7 @@ void resizeColumn(emlrtCTX ctx, emxArray_real_T *x, int32_T n)
   for (int32_T j = 1; j < x->numDimensions; j++) {
     x->size[j] = 1;
   }
-  support_emxEnsureCapacityChecked(ctx, x, old, sizeof(real_T), NULL);
+  support_emxGrow(ctx, x, old, sizeof(real_T), NULL);
 }
 
 /* Resizes R to n x 3. */
@@ -36,7 +36,7 @@ void resizeRows3(emlrtCTX ctx, emxArray_real_T *R, int32_T n)
   for (int32_T j = 2; j < R->numDimensions; j++) {
     R->size[j] = 1;
   }
-  support_emxEnsureCapacityChecked(ctx, R, old, sizeof(real_T), NULL);
+  support_emxGrow(ctx, R, old, sizeof(real_T), NULL);
 }
 
 int32_T partCount(emlrtCTX ctx, const emxArray_real_T *a, const emxArray_real_T *b,

@@ -56,7 +56,7 @@ void randn(const real_T sz[3], emxArray_real_T *r)
     r->size[1] = emlrtSizeMulR2012b((size_t)d1, (size_t)d2, NULL, NULL);
   }
   /* Checked growth: 4 n can pass the int32 element limit for a huge n. */
-  support_emxEnsureCapacityChecked(NULL, r, old, sizeof(real_T), NULL);
+  support_emxGrow(NULL, r, old, sizeof(real_T), NULL);
   support_zigguratFill(state, r->data, support_emxNumel(r));
 }
 

@@ -1,7 +1,11 @@
 /* Variable-size arrays: create, grow (never shrink, doubling from 16) and free, for
- * every element type. The per-module files export these under the module's own
- * names; engines and support routines call the support_ forms below. Safe on any
- * thread for records the thread owns. */
+ * every element type and every module. A module's flavour says which host calls
+ * make, register and release its records; the safety is the same in all: a
+ * record is registered before anything can raise, free takes the registration
+ * away with the record, a failed allocation is the host's out-of-memory error and
+ * an element count beyond int32 the host's size error. The per-module files
+ * export these under the module's own names; engines and support routines call
+ * the support_ forms below. Safe on any thread for records the thread owns. */
 #ifndef SUPPORT_ARRAYS_H
 #define SUPPORT_ARRAYS_H
 
@@ -21,6 +25,40 @@ typedef struct emxArray__common {
   boolean_T canFreeData;
 } emxArray__common;
 
+/* Which host calls a module's records go through. */
+typedef struct support_EmxFlavour {
+  /* Record from emlrtMallocEmxArray, released by emlrtFreeEmxArray (else both
+   * through the block calls). */
+  boolean_T emxRecordCalls;
+  /* Registered by emlrtPushHeapReferenceStackEmxArray with `onRoot` (else by
+   * emlrtPushHeapReferenceStackR2012b). */
+  boolean_T emxRegistration;
+  boolean_T onRoot;
+  /* Blocks released by emlrtFreeMex2018a with the context (else emlrtFreeMex). */
+  boolean_T releaseWithContext;
+} support_EmxFlavour;
+
+/* The flavour of the support_emx routines below (block calls and the R2012b
+ * registration). */
+extern const support_EmxFlavour support_emxBlockFlavour;
+
+/* Create: record and size vector, all sizes 0, no data. With `unwindFn` the
+ * address of the record pointer is registered with it on the heap-reference
+ * stack of `ctx`, before anything can raise. `site` names the array in the
+ * out-of-memory error (may be null). */
+void support_emxCreate(const support_EmxFlavour *f, emlrtCTX ctx, void **pEmx,
+                       int32_T numDimensions, emlrtFreeFunction unwindFn,
+                       const emlrtRTEInfo *site);
+/* Grow for the current sizes, keeping `oldNumel` elements. */
+void support_emxGrow(emlrtCTX ctx, void *emx, int32_T oldNumel, size_t elementSize,
+                     const emlrtRTEInfo *site);
+/* Free: owned data, size vector, the registration (if any) and the record; the
+ * pointer becomes null. Null pointer: nothing. */
+void support_emxRelease(const support_EmxFlavour *f, emlrtCTX ctx, void **pEmx);
+/* The same for the routine the host runs on unwind, which has already taken the
+ * registration off its stack. */
+void support_emxReleaseOnUnwind(const support_EmxFlavour *f, emlrtCTX ctx, void **pEmx);
+
 /* Element count of a record: the int32 product of its sizes (1 for none). */
 int32_T support_emxNumel(const void *emx);
 
@@ -28,20 +66,9 @@ int32_T support_emxNumel(const void *emx);
  * 2147483647 in one step once a doubling would pass 2^30. */
 int32_T support_emxGrownCapacity(int32_T allocated, int32_T n);
 
-/* Create: record and size vector from emlrtMallocMex, all sizes 0, no data. When
- * `fn` is given the record pointer's address is registered with it on the
- * heap-reference stack of `ctx` before the fields are filled. */
+/* The block flavour: create (registered when `fn` is given), grow, free. */
 void support_emxInit(emlrtCTX ctx, void **pEmx, int32_T numDimensions, emlrtFreeFunction fn);
-
-/* Ensure capacity for the current sizes; `oldNumel` elements are kept. */
 void support_emxEnsureCapacity(void *emx, int32_T oldNumel, size_t elementSize);
-
-/* The checked form: the count through emlrtSizeMulR2012b, allocation failures
- * raised for `site`. */
-void support_emxEnsureCapacityChecked(emlrtCTX ctx, void *emx, int32_T oldNumel,
-                                      size_t elementSize, const emlrtRTEInfo *site);
-
-/* Free: owned data, size vector and record; the pointer becomes null. */
 void support_emxFree(void **pEmx);
 
 /* The same two operations releasing every block through emlrtFreeMex2018a on
@@ -52,11 +79,12 @@ void support_emxFreeIn(emlrtCTX ctx, void **pEmx);
 void support_emxBorrow(void *emx, void *data, const int32_T *sizes);
 
 /* Hand a record's block to a host double array with the record's sizes; the
- * record no longer owns it. */
+ * record no longer owns it. A block the record does not own (borrowed) is
+ * copied, never handed over. */
 mxArray *support_emxHandOver(void *emx);
 
 /* Typed helpers for support and engine code. */
-void support_emxFreeRecord(void *pEmx); /* emlrtFreeFunction form of support_emxFree */
+void support_emxFreeRecord(void *pEmx); /* the routine registered by the helpers below */
 
 static inline void support_emxInit_real_T(emlrtCTX ctx, emxArray_real_T **p, int32_T nd, boolean_T push)
 {

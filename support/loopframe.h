@@ -140,6 +140,11 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
     };
     bool stopped = false;
     emlrtCTX tctx = emlrtAllocTLS(ctx, omp_get_thread_num());
+    /* The thread's own jump buffer for the body; the one it had before is put
+     * back when it leaves, so that no thread of the pool keeps a jump buffer of a
+     * body that has ended. */
+    emlrtJmpBuf *outer = NULL;
+    emlrtPushJmpBuf(tctx, &outer);
     emlrtJmpBuf jb;
     emlrtSetJmpBuf(tctx, &jb);
     using Worker = decltype(makeWorker(tctx));
@@ -196,6 +201,7 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
       }
       w->~Worker();
     }
+    emlrtPopJmpBuf(tctx, &outer);
     if (spec.barrierAtEnd) {
 #pragma omp barrier
     }

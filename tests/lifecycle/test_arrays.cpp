@@ -1,5 +1,10 @@
-// Variable-size arrays: the capacity rule, borrowed blocks, hand-over, free.
+// Variable-size arrays: the capacity rule, borrowed blocks, hand-over, free, and
+// the safety every module flavour shares (registration as long as the record,
+// failures as host errors, full tables refused).
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "arrays.h"
 #include "mexhost.h"
@@ -130,5 +135,139 @@ TEST(Arrays, hand_over_gives_block_and_sizes_to_host)
   std::vector<double> v = mexhost_values(m);
   ASSERT_EQ(v.size(), 6u);
   EXPECT_EQ(v[5], 5.0);
+  mxDestroyArray(m);
+}
+
+namespace {
+
+// The flavours the modules use, and one that releases with the context.
+struct Flavour {
+  const char *name;
+  support_EmxFlavour f;
+};
+const Flavour kFlavours[] = {
+    {"block calls, R2012b registration", {false, false, false, false}},
+    {"array calls on the root", {true, true, false, false}},
+    {"array calls on the stack", {true, true, true, false}},
+    {"block calls released with the context", {false, false, false, true}},
+};
+
+void unwindFree(void *p)
+{
+  support_emxReleaseOnUnwind(&kFlavours[0].f, nullptr, static_cast<void **>(p));
+}
+
+// Runs f; returns the identifier of the error it raised, "" for none.
+template <class F>
+std::string raisedBy(F f)
+{
+  try {
+    f();
+  } catch (const emlrtRunTimeUnwind &) {
+    std::string id = emlrtPendingErrorId();
+    emlrtClearPendingError();
+    return id;
+  }
+  return "";
+}
+
+} // namespace
+
+TEST(ArrayFlavours, registration_lives_exactly_as_long_as_the_record)
+{
+  for (const Flavour &fl : kFlavours) {
+    const size_t depth = emlrtHeapReferenceDepth();
+    const int64_T blocks = emlrtLiveBlockCount();
+    emxArray_real_T *a = nullptr;
+    support_emxCreate(&fl.f, nullptr, reinterpret_cast<void **>(&a), 2, unwindFree, nullptr);
+    EXPECT_EQ(emlrtHeapReferenceDepth(), depth + 1) << fl.name;
+    a->size[0] = 3;
+    a->size[1] = 4;
+    support_emxGrow(nullptr, a, 0, sizeof(real_T), nullptr);
+    support_emxRelease(&fl.f, nullptr, reinterpret_cast<void **>(&a));
+    EXPECT_EQ(a, nullptr) << fl.name;
+    EXPECT_EQ(emlrtHeapReferenceDepth(), depth) << fl.name << ": free takes the registration away";
+    EXPECT_EQ(emlrtLiveBlockCount(), blocks) << fl.name;
+  }
+}
+
+TEST(ArrayFlavours, failed_allocations_and_oversized_counts_are_host_errors_leaving_nothing)
+{
+  for (const Flavour &fl : kFlavours) {
+    for (bool registered : {true, false}) {
+      for (long k : {1L, 2L, 3L}) { /* record, size vector, element block */
+        const size_t depth = emlrtHeapReferenceDepth();
+        const int64_T blocks = emlrtLiveBlockCount();
+        emxArray_real_T *a = nullptr;
+        std::string id = raisedBy([&] {
+          mexhost_failAllocation(k);
+          support_emxCreate(&fl.f, nullptr, reinterpret_cast<void **>(&a), 1,
+                            registered ? unwindFree : nullptr, nullptr);
+          a->size[0] = 10;
+          support_emxGrow(nullptr, a, 0, sizeof(real_T), nullptr);
+        });
+        mexhost_failAllocation(0);
+        EXPECT_EQ(id, "MATLAB:nomem") << fl.name << ", allocation " << k;
+        if (!registered && a != nullptr) {
+          support_emxRelease(&fl.f, nullptr, reinterpret_cast<void **>(&a)); /* the grow failed */
+        }
+        EXPECT_EQ(a, nullptr) << fl.name << ", allocation " << k;
+        EXPECT_EQ(emlrtHeapReferenceDepth(), depth) << fl.name << ", allocation " << k;
+        EXPECT_EQ(emlrtLiveBlockCount(), blocks) << fl.name << ", allocation " << k;
+      }
+    }
+    emxArray_real_T *a = nullptr;
+    support_emxCreate(&fl.f, nullptr, reinterpret_cast<void **>(&a), 2, nullptr, nullptr);
+    a->size[0] = 65536;
+    a->size[1] = 65536;
+    EXPECT_EQ(raisedBy([&] { support_emxGrow(nullptr, a, 0, sizeof(real_T), nullptr); }),
+              "Coder:MATLAB:pmaxsize")
+        << fl.name << ": a count beyond int32 is refused, not wrapped";
+    EXPECT_EQ(a->data, nullptr);
+    support_emxRelease(&fl.f, nullptr, reinterpret_cast<void **>(&a));
+  }
+}
+
+TEST(ArrayFlavours, full_tables_raise_instead_of_forgetting)
+{
+  /* A record the host cannot register is released and the error raised; a
+   * function frame the host cannot record is refused. */
+  const int64_T blocks = emlrtLiveBlockCount();
+  std::vector<emxArray_real_T *> held(2000, nullptr);
+  size_t made = 0;
+  std::string id = raisedBy([&] {
+    for (; made < held.size(); made++) {
+      support_emxCreate(&kFlavours[0].f, nullptr, reinterpret_cast<void **>(&held[made]), 1,
+                        unwindFree, nullptr);
+    }
+  });
+  EXPECT_EQ(id, "EMLRT:runTime:TooManyHeapReferences");
+  EXPECT_LT(made, held.size());
+  EXPECT_EQ(emlrtHeapReferenceDepth(), 0u) << "the error released every registered record";
+  EXPECT_EQ(emlrtLiveBlockCount(), blocks);
+
+  int entered = 0;
+  id = raisedBy([&] {
+    for (; entered < 10000; entered++) {
+      emlrtHeapReferenceStackEnterFcnR2012b(nullptr);
+    }
+  });
+  EXPECT_EQ(id, "EMLRT:runTime:TooManyHeapReferenceFrames");
+  EXPECT_LT(entered, 10000);
+}
+
+TEST(ArrayFlavours, handing_over_a_borrowed_block_gives_the_host_a_copy)
+{
+  double host[3] = {1.5, 2.5, 3.5};
+  emxArray_real_T *a = make1d(0);
+  int32_T sz[1] = {3};
+  support_emxBorrow(a, host, sz);
+  mxArray *m = support_emxHandOver(a);
+  std::vector<double> v = mexhost_values(m);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[2], 3.5);
+  EXPECT_NE(mxGetData(m), static_cast<void *>(host));
+  support_emxFree_real_T(&a);
+  EXPECT_EQ(host[0], 1.5) << "the owner's block is untouched";
   mxDestroyArray(m);
 }
