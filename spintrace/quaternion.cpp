@@ -7,6 +7,7 @@
 
 #include "arrays.h"
 #include "mathutil.h"
+#include "quaternion_math.h"
 #include "stream.h"
 
 extern "C" void dgemm_(const char *transa, const char *transb, const int *m, const int *n,
@@ -50,22 +51,15 @@ int32_T partCount(emlrtCTX ctx, const emxArray_real_T *a, const emxArray_real_T 
   return n;
 }
 
-/* Vector part of q p conj(q) for one quaternion (a, b, c, d), normalised first, and
- * one point quaternion p (scalar part included, multiplied like any other). */
+/* Vector part of q p conj(q) for one quaternion (a, b, c, d), normalised first
+ * (no domain test: a sum of squares is never negative), and one point
+ * quaternion p. */
 inline void rotateOne(real_T qa, real_T qb, real_T qc, real_T qd, const real_T p[4],
                       real_T out[3])
 {
-  const real_T sigma = muDoubleScalarSqrt(((qa * qa + qb * qb) + qc * qc) + qd * qd);
-  const real_T q[4] = {qa / sigma, qb / sigma, qc / sigma, qd / sigma};
-  real_T t[4];
-  spintrace_hamilton(q, p, t);
-  /* Conjugate by flipping the sign bit: +0 becomes -0, as a negation does. */
-  const real_T qc4[4] = {q[0], -q[1], -q[2], -q[3]};
-  real_T s[4];
-  spintrace_hamilton(t, qc4, s);
-  out[0] = s[1];
-  out[1] = s[2];
-  out[2] = s[3];
+  real_T q[4] = {qa, qb, qc, qd};
+  support_quatDivideByNorm(q, support_quatSquaredNorm(q));
+  support_quatRotate(q, p, out);
 }
 
 } // namespace
@@ -84,14 +78,14 @@ void randrot(emlrtCTX ctx, real_T n, emxArray_real_T *a, emxArray_real_T *b,
   resizeColumn(ctx, c, m);
   resizeColumn(ctx, d, m);
   for (int32_T k = 0; k < m; k++) {
-    const real_T *y = &Y->data[4 * k];
+    real_T q[4] = {Y->data[4 * k], Y->data[4 * k + 1], Y->data[4 * k + 2], Y->data[4 * k + 3]};
     /* No domain test: a sum of squares is never negative; all-zero deviates give
      * 0/0 = NaN parts in this row only. */
-    const real_T s = muDoubleScalarSqrt(((y[0] * y[0] + y[1] * y[1]) + y[2] * y[2]) + y[3] * y[3]);
-    a->data[k] = y[0] / s;
-    b->data[k] = y[1] / s;
-    c->data[k] = y[2] / s;
-    d->data[k] = y[3] / s;
+    support_quatDivideByNorm(q, support_quatSquaredNorm(q));
+    a->data[k] = q[0];
+    b->data[k] = q[1];
+    c->data[k] = q[2];
+    d->data[k] = q[3];
   }
   support_emxFree_real_T(&Y);
   emlrtHeapReferenceStackLeaveFcnR2012b(ctx);

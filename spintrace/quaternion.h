@@ -9,16 +9,6 @@
 #include "emlrt.h"
 #include "emxtypes.h"
 
-/* r = u (x) w with the fixed bracketing of every component; u[0], w[0] scalar
- * parts. */
-static inline void spintrace_hamilton(const real_T u[4], const real_T w[4], real_T r[4])
-{
-  r[0] = ((u[0] * w[0] - u[1] * w[1]) - u[2] * w[2]) - u[3] * w[3];
-  r[1] = ((u[0] * w[1] + u[1] * w[0]) + u[2] * w[3]) - u[3] * w[2];
-  r[2] = ((u[0] * w[2] - u[1] * w[3]) + u[2] * w[0]) + u[3] * w[1];
-  r[3] = ((u[0] * w[3] + u[1] * w[2]) - u[2] * w[1]) + u[3] * w[0];
-}
-
 /* n = trunc(n) unit quaternions from 4n normal deviates of the module stream
  * (quaternion k = deviates 4k-3 .. 4k divided by their norm); a, b, c, d become
  * n x 1. n must be finite and >= 0 (the trajectory count). */
