@@ -14,6 +14,7 @@
 #include "domain.h"
 #include "mathutil.h"
 #include "numerics.h"
+#include "raise.h"
 #include "random.h"
 #include "results.h"
 #include "sampling.h"
@@ -36,13 +37,10 @@ static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
 static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
 {
   char id[96];
-  char msg[320];
   snprintf(id, sizeof(id), "orbitsweep:badInput:%s", what);
   va_list ap;
   va_start(ap, fmt);
-  vsnprintf(msg, sizeof(msg), fmt, ap);
-  va_end(ap);
-  emlrtRaiseText(ctx, id, msg);
+  support_vraisef(ctx, id, fmt, ap);
 }
 
 static boolean_T isFinite(real_T x)

@@ -8,14 +8,7 @@
 void emlrt_marshallIn(const emlrtStack *sp, const mxArray *u, const char *name,
                       emxArray_real_T *y)
 {
-  emlrtMsgIdentifier thisId = {name, nullptr, false};
-  static const int32_T bounds[2] = {1, 150000};
-  static const boolean_T variable[2] = {false, true};
-  int32_T sizes[2];
-  emlrtCheckVsBuiltInR2012b(sp, &thisId, u, "double", false, 2U, bounds, variable, sizes);
-  /* The capacity equals the count before the size is set, so nothing is
-   * allocated: the record only points at the host's block. */
-  support_emxBorrow(y, emlrtMxGetData(u), sizes);
+  support_marshalRow(sp, u, name, y, 150000);
   emlrtDestroyArray(&u);
 }
 
@@ -26,9 +19,4 @@ real_T c_emlrt_marshallIn(const emlrtStack *sp, const mxArray *u, const char *na
   return v;
 }
 
-const mxArray *emlrt_marshallOut(real_T u)
-{
-  const mxArray *y = nullptr;
-  emlrtAssign(&y, emlrtCreateDoubleScalar(u));
-  return y;
-}
+const mxArray *emlrt_marshallOut(real_T u) { return support_scalarOut(u); }

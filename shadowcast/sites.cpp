@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "raise.h"
+
 #ifndef SHADOWCAST_SRC_DIR
 #define SHADOWCAST_SRC_DIR "shadowcast"
 #endif
@@ -65,11 +67,9 @@ const emlrtMCInfo emlrtMCI = {34, 9, "rng", STREAMS_PATH};
 void shadowcast_raise(const emlrtStack *sp, const emlrtRTEInfo *site, const char *id,
                       const char *text)
 {
-  std::string m = text;
   if (site != nullptr) {
-    m += " (in " + std::string(site->fName) + ", line " + std::to_string(site->lineNo) +
-         ", column " + std::to_string(site->colNo) + ")";
+    support_raisef(sp, id, "%s (in %s, line %d, column %d).", text, site->fName,
+                   (int)site->lineNo, (int)site->colNo);
   }
-  emlrtRaiseText(sp, id, (m + ".").c_str());
-  throw emlrtRunTimeUnwind(); /* not reached: the raise does not return */
+  support_raisef(sp, id, "%s.", text);
 }

@@ -8,39 +8,6 @@
 #include "emx.h"
 #include "marshal.h"
 
-namespace {
-
-/* A real double column of at most 100 elements: its block and length, no record. */
-const real_T *marshalShortVector(emlrtCTX ctx, const mxArray *a, const char *name,
-                                 int32_T *length)
-{
-  emlrtMsgIdentifier id = {name, NULL, false};
-  const mxArray *alias = emlrtAlias(a);
-  static const int32_T bounds[1] = {100};
-  static const boolean_T dynamic[1] = {true};
-  int32_T sizes[1];
-  emlrtCheckVsBuiltInR2012b(ctx, &id, alias, "double", false, 1U, bounds, dynamic, sizes);
-  const real_T *data = (const real_T *)emlrtMxGetData(alias);
-  *length = sizes[0];
-  emlrtDestroyArray(&alias);
-  return data;
-}
-
-/* A real double 1 x n row, n at most 150000, wrapped into y without copying. */
-void marshalRow(emlrtCTX ctx, const mxArray *a, const char *name, emxArray_real_T *y)
-{
-  emlrtMsgIdentifier id = {name, NULL, false};
-  const mxArray *alias = emlrtAlias(a);
-  static const int32_T bounds[2] = {1, 150000};
-  static const boolean_T dynamic[2] = {false, true};
-  int32_T sizes[2];
-  emlrtCheckVsBuiltInR2012b(ctx, &id, alias, "double", false, 2U, bounds, dynamic, sizes);
-  support_emxBorrow(y, emlrtMxGetData(alias), sizes);
-  emlrtDestroyArray(&alias);
-}
-
-} // namespace
-
 void spintrace_api(const mxArray *const prhs[37], const mxArray **output)
 {
   emlrtStack st = {NULL, emlrtRootTLSGlobal, NULL};
@@ -69,26 +36,26 @@ void spintrace_api(const mxArray *const prhs[37], const mxArray **output)
   const real_T xk = support_marshalScalar(&st, prhs[5], "xk");
   const real_T t = support_marshalScalar(&st, prhs[6], "t");
   int32_T gstLength;
-  const real_T *gst = marshalShortVector(&st, prhs[7], "gst", &gstLength);
+  const real_T *gst = support_marshalShortVector(&st, prhs[7], "gst", 100, &gstLength);
   const real_T mu = support_marshalScalar(&st, prhs[8], "mu");
-  marshalRow(&st, prhs[9], "fx", fx);
-  marshalRow(&st, prhs[10], "fy", fy);
-  marshalRow(&st, prhs[11], "fz", fz);
+  support_marshalRow(&st, prhs[9], "fx", fx, 150000);
+  support_marshalRow(&st, prhs[10], "fy", fy, 150000);
+  support_marshalRow(&st, prhs[11], "fz", fz, 150000);
   int32_T wLength;
-  const real_T *w = marshalShortVector(&st, prhs[12], "w", &wLength);
+  const real_T *w = support_marshalShortVector(&st, prhs[12], "w", 100, &wLength);
   const real_T sw1 = support_marshalScalar(&st, prhs[13], "sw1");
   const real_T ifail = support_marshalScalar(&st, prhs[14], "ifail");
   const real_T ifailc = support_marshalScalar(&st, prhs[15], "ifailc");
-  marshalRow(&st, prhs[16], "azimuth", azimuth);
-  marshalRow(&st, prhs[17], "elevation", elevation);
+  support_marshalRow(&st, prhs[16], "azimuth", azimuth, 150000);
+  support_marshalRow(&st, prhs[17], "elevation", elevation, 150000);
   const real_T dipol = support_marshalScalar(&st, prhs[18], "dipol");
   const real_T inatom = support_marshalScalar(&st, prhs[19], "inatom");
-  marshalRow(&st, prhs[20], "pcharge", pcharge);
-  marshalRow(&st, prhs[21], "eox4_ro6", eox4_ro6);
-  marshalRow(&st, prhs[22], "eox4_ro12", eox4_ro12);
-  marshalRow(&st, prhs[23], "eox4_dro6", eox4_dro6);
-  marshalRow(&st, prhs[24], "eox4_dro12", eox4_dro12);
-  marshalRow(&st, prhs[25], "rad", rad);
+  support_marshalRow(&st, prhs[20], "pcharge", pcharge, 150000);
+  support_marshalRow(&st, prhs[21], "eox4_ro6", eox4_ro6, 150000);
+  support_marshalRow(&st, prhs[22], "eox4_ro12", eox4_ro12, 150000);
+  support_marshalRow(&st, prhs[23], "eox4_dro6", eox4_dro6, 150000);
+  support_marshalRow(&st, prhs[24], "eox4_dro12", eox4_dro12, 150000);
+  support_marshalRow(&st, prhs[25], "rad", rad, 150000);
   const real_T maxTimeStep = support_marshalScalar(&st, prhs[26], "maxTimeStep");
   const real_T minTimeStep = support_marshalScalar(&st, prhs[27], "minTimeStep");
   const real_T timeStepCorrector = support_marshalScalar(&st, prhs[28], "timeStepCorrector");
@@ -96,7 +63,7 @@ void spintrace_api(const mxArray *const prhs[37], const mxArray **output)
   const real_T i2 = support_marshalScalar(&st, prhs[30], "i2");
   const real_T Numthreads = support_marshalScalar(&st, prhs[31], "Numthreads");
   const real_T qpol_calc = support_marshalScalar(&st, prhs[32], "qpol_calc");
-  marshalRow(&st, prhs[33], "const_k", const_k);
+  support_marshalRow(&st, prhs[33], "const_k", const_k, 150000);
   const real_T const1 = support_marshalScalar(&st, prhs[34], "const1");
   const real_T const12 = support_marshalScalar(&st, prhs[35], "const12");
   const real_T rr = support_marshalScalar(&st, prhs[36], "rr");

@@ -10,17 +10,6 @@
 #include "engine.h"
 #include "mathutil.h"
 
-void spintrace_raisef(emlrtCTX ctx, const char *id, const char *fmt, ...)
-{
-  char text[512];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  emlrtRaiseText(ctx, id, text);
-  __builtin_unreachable(); /* emlrtRaiseText does not return */
-}
-
 namespace {
 
 int32_T rowLength(const emxArray_real_T *a) { return support_emxNumel(a); }
@@ -29,7 +18,7 @@ void checkCount(emlrtCTX ctx, real_T value, const char *name, const char *id)
 {
   /* NaN fails both comparisons. Counts must fit the int32 loops that run them. */
   if (!(value >= 0.0) || !(value < 2147483648.0)) {
-    spintrace_raisef(ctx, id, "%s must be a count from 0 to 2147483647; it is %g.", name, value);
+    support_raisef(ctx, id, "%s must be a count from 0 to 2147483647; it is %g.", name, value);
   }
 }
 
@@ -39,7 +28,7 @@ void checkReadable(emlrtCTX ctx, int32_T n, const char *countName, real_T count,
   if (n > length) {
     char id[96];
     snprintf(id, sizeof id, "spintrace:countExceedsLength:%s", countName);
-    spintrace_raisef(ctx, id, "%s = %g reads %d elements of %s, which has %d.", countName, count,
+    support_raisef(ctx, id, "%s = %g reads %d elements of %s, which has %d.", countName, count,
                      (int)n, rowName, (int)length);
   }
 }
@@ -51,7 +40,7 @@ int32_T checkedProduct(emlrtCTX ctx, int64_T a, int64_T b, const char *what, con
   if (p > 2147483647) {
     char id[96];
     snprintf(id, sizeof id, "spintrace:arrayTooLarge:%s", name);
-    spintrace_raisef(ctx, id, "%s would need %lld elements, more than 2147483647: lower %s.", what,
+    support_raisef(ctx, id, "%s would need %lld elements, more than 2147483647: lower %s.", what,
                      (long long)p, name);
   }
   return static_cast<int32_T>(p);
@@ -89,7 +78,7 @@ spintrace_Counts spintrace_checkInputs(
 
   const int32_T n = rowLength(fx);
   if (n == 0) {
-    spintrace_raisef(ctx, "spintrace:emptyInput:fx",
+    support_raisef(ctx, "spintrace:emptyInput:fx",
                      "fx holds no atom; the ion needs at least one.");
   }
   if (rowLength(fy) != n || rowLength(fz) != n) {
@@ -97,13 +86,13 @@ spintrace_Counts spintrace_checkInputs(
     const emxArray_real_T *row = rowLength(fy) != n ? fy : fz;
     char id[64];
     snprintf(id, sizeof id, "spintrace:lengthMismatch:%s", which);
-    spintrace_raisef(ctx, id,
+    support_raisef(ctx, id,
                      "%s has %d elements but fx has %d: the coordinate rows must be equally long.",
                      which, (int)rowLength(row), (int)n);
   }
   /* The radius is read only for the first impact-parameter guess. */
   if (c.inp > 0 && (c.ihold < 1 || c.ihold > rowLength(rad))) {
-    spintrace_raisef(ctx, "spintrace:indexOutOfRange:ihold",
+    support_raisef(ctx, "spintrace:indexOutOfRange:ihold",
                      "ihold = %g does not index rad, which has %d elements.", ihold,
                      (int)rowLength(rad));
   }
@@ -127,30 +116,30 @@ spintrace_Counts spintrace_checkInputs(
    * both impact-parameter searches; an infinite sw1 cannot end the start-distance
    * search. */
   if (!(cmin > 0.0 && cmin < 2.0)) {
-    spintrace_raisef(ctx, "spintrace:outOfRange:cmin",
+    support_raisef(ctx, "spintrace:outOfRange:cmin",
                      "cmin = %g: the threshold on 1 - cos(chi) must lie strictly between 0 and 2.",
                      cmin);
   }
   if (muDoubleScalarIsInf(sw1) && sw1 > 0.0) {
-    spintrace_raisef(ctx, "spintrace:outOfRange:sw1",
+    support_raisef(ctx, "spintrace:outOfRange:sw1",
                      "sw1 is infinite: the start distance needs a finite threshold on |V/E0|.");
   }
   /* Values that would not fail but make every trajectory alike or drop a rule
    * without a word: the result would look plausible and mean nothing. */
   if (xk == 0.0) {
-    spintrace_raisef(
+    support_raisef(
         ctx, "spintrace:badInput:xk",
         "xk = 0 makes every collision speed sqrt(2 xk t gst / mu) zero: every trajectory "
         "would start at rest and be lost alike. Give the Boltzmann constant.");
   }
   if (timeStepCorrector == 0.0) {
-    spintrace_raisef(
+    support_raisef(
         ctx, "spintrace:badInput:timeStepCorrector",
         "timeStepCorrector = 0 divides the step rule by zero: every step would be "
         "maxTimeStep, whatever the distance to the ion. Give the rule's positive divisor.");
   }
   if (muDoubleScalarIsNaN(sw1)) {
-    spintrace_raisef(
+    support_raisef(
         ctx, "spintrace:badInput:sw1",
         "sw1 is NaN: the start-distance search would compare nothing and start every "
         "trajectory 0.5 nm beyond the outermost atom, inside the potential. Give a finite "

@@ -9,10 +9,8 @@
 #include "emxtypes.h"
 #include "gsang.h"
 #include "potential.h"
+#include "raise.h"
 
-/* Raises the error id with a printf-formatted text; does not return. */
-[[noreturn]] void spintrace_raisef(emlrtCTX ctx, const char *id, const char *fmt, ...)
-    __attribute__((format(printf, 3, 4)));
 
 /* The counts of one call, truncated toward zero once they are checked. */
 struct spintrace_Counts {

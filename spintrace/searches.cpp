@@ -93,7 +93,7 @@ real_T startDistance(emlrtCTX ctx, const spintrace_Model &m, real_T E0, real_T s
   int32_T inward = 0;
   while (sw1 > muDoubleScalarAbs(V / E0)) {
     if (inward == kStartInwardCap) {
-      spintrace_raisef(
+      support_raisef(
           ctx, "spintrace:startDistanceNotFound:fx",
           "The start-distance search stepped 1 um inward to x = %g m (from 0.5 nm beyond "
           "the largest element of fx) without |V/E0| reaching sw1 = %g: fx holds an atom "
@@ -104,7 +104,7 @@ real_T startDistance(emlrtCTX ctx, const spintrace_Model &m, real_T E0, real_T s
     const real_T next = r - kStartInwardStep;
     /* Past the far side, or so far out that the step no longer moves r. */
     if (next < farSide || next == r) {
-      spintrace_raisef(
+      support_raisef(
           ctx, "spintrace:startDistanceNotFound:sw1",
           "The start-distance search passed the far side of the ion (x = %g m) without "
           "|V/E0| reaching sw1 = %g: lower sw1, or give the ion a potential (inatom, "
@@ -134,7 +134,7 @@ enum SearchEnd {
                                      SearchEnd end, bool fromGuess)
 {
   if (fromGuess && end == kStepTooSmall) {
-    spintrace_raisef(
+    support_raisef(
         ctx, "spintrace:bMaxNotFound:rad",
         "The impact-parameter search of energy point %d begins at b = 2 rad(ihold) beyond "
         "the outermost atom, b = %g m, so far out that its steps no longer move b: lower "
@@ -142,7 +142,7 @@ enum SearchEnd {
         (int)ig, b);
   }
   if (fromGuess && end == kInwardCapReached) {
-    spintrace_raisef(
+    support_raisef(
         ctx, "spintrace:bMaxNotFound:rad",
         "The impact-parameter search of energy point %d began at b = 2 rad(ihold) beyond "
         "the outermost atom and stepped 100 nm inward to b = %g m without 1 - cos(chi) "
@@ -150,7 +150,7 @@ enum SearchEnd {
         (int)ig, b, cmin);
   }
   if (lastAngle == SPINTRACE_LOST_ANGLE) {
-    spintrace_raisef(ctx, "spintrace:trajectoriesLost:maxTimeStep",
+    support_raisef(ctx, "spintrace:trajectoriesLost:maxTimeStep",
                      "The impact-parameter search of energy point %d ended with trajectories still "
                      "inside the ion after %d steps (b = %g m): raise maxTimeStep or lower "
                      "timeStepCorrector.",
@@ -160,7 +160,7 @@ enum SearchEnd {
   real_T firstStep =
       v * spintrace_stepLength(r0, m.vtherm, m.maxTimeStep, m.minTimeStep, m.timeStepCorrector);
   if (firstStep > r0) {
-    spintrace_raisef(
+    support_raisef(
         ctx, "spintrace:bMaxNotFound:maxTimeStep",
         "The impact-parameter search of energy point %d did not end: the first time step "
         "carries the gas particle %g m, farther than its start distance %g m from the "
@@ -169,19 +169,19 @@ enum SearchEnd {
   }
   const bool deflected = 1.0 - muDoubleScalarCos(lastAngle) > cmin;
   if (end == kOutwardCapReached || (end == kStepTooSmall && deflected)) {
-    spintrace_raisef(ctx, "spintrace:bMaxNotFound:cmin",
+    support_raisef(ctx, "spintrace:bMaxNotFound:cmin",
                      "The impact-parameter search of energy point %d reached b = %g m with "
                      "1 - cos(chi) still above cmin = %g: raise cmin.",
                      (int)ig, b, cmin);
   }
   if (end == kInwardCapReached) {
-    spintrace_raisef(
+    support_raisef(
         ctx, "spintrace:bMaxNotFound:cmin",
         "The impact-parameter search of energy point %d stepped 100 nm inward to b = %g m "
         "without 1 - cos(chi) reaching cmin = %g: lower cmin.",
         (int)ig, b, cmin);
   }
-  spintrace_raisef(
+  support_raisef(
       ctx, "spintrace:bMaxNotFound:cmin",
       "The impact-parameter search of energy point %d passed the far side of the ion "
       "(b = %g m) without 1 - cos(chi) reaching cmin = %g: lower cmin, or give the ion a "

@@ -40,6 +40,43 @@ void support_marshalMatrix(emlrtCTX ctx, const mxArray *a, const char *name, emx
   emlrtDestroyArray(&alias);
 }
 
+void support_marshalRow(emlrtCTX ctx, const mxArray *a, const char *name, emxArray_real_T *y,
+                        int32_T bound)
+{
+  emlrtMsgIdentifier id = {name, NULL, false};
+  const mxArray *alias = emlrtAlias(a);
+  const int32_T bounds[2] = {1, bound};
+  const boolean_T dynamic[2] = {false, true};
+  int32_T sizes[2];
+  emlrtCheckVsBuiltInR2012b(ctx, &id, alias, "double", false, 2U, bounds, dynamic, sizes);
+  /* The capacity equals the count, so nothing is allocated: the record only
+   * points at the host's block. */
+  support_emxBorrow(y, emlrtMxGetData(alias), sizes);
+  emlrtDestroyArray(&alias);
+}
+
+const real_T *support_marshalShortVector(emlrtCTX ctx, const mxArray *a, const char *name,
+                                         int32_T bound, int32_T *length)
+{
+  emlrtMsgIdentifier id = {name, NULL, false};
+  const mxArray *alias = emlrtAlias(a);
+  const int32_T bounds[1] = {bound};
+  const boolean_T dynamic[1] = {true};
+  int32_T sizes[1];
+  emlrtCheckVsBuiltInR2012b(ctx, &id, alias, "double", false, 1U, bounds, dynamic, sizes);
+  const real_T *data = (const real_T *)emlrtMxGetData(alias);
+  *length = sizes[0];
+  emlrtDestroyArray(&alias);
+  return data;
+}
+
+const mxArray *support_scalarOut(real_T u)
+{
+  const mxArray *y = NULL;
+  emlrtAssign(&y, emlrtCreateDoubleScalar(u));
+  return y;
+}
+
 const mxArray *emptyDoubleOut(void)
 {
   static const int32_T dims[2] = {0, 0};

@@ -21,6 +21,16 @@ void support_marshalVector(emlrtCTX ctx, const mxArray *a, const char *name, emx
  * `y` (two dimensions) without copying. */
 void support_marshalMatrix(emlrtCTX ctx, const mxArray *a, const char *name, emxArray_real_T *y,
                            int32_T rows, int32_T cols);
+/* A real double 1 x n row, n at most `bound`, wrapped into `y` (two dimensions)
+ * without copying. */
+void support_marshalRow(emlrtCTX ctx, const mxArray *a, const char *name, emxArray_real_T *y,
+                        int32_T bound);
+/* A real double column of at most `bound` elements: its block and its length in
+ * `length`, no record. */
+const real_T *support_marshalShortVector(emlrtCTX ctx, const mxArray *a, const char *name,
+                                         int32_T bound, int32_T *length);
+/* A new host double scalar holding u. */
+const mxArray *support_scalarOut(real_T u);
 /* A 0 x 0 real double array with no data. */
 const mxArray *emptyDoubleOut(void);
 

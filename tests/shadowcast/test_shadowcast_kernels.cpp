@@ -212,39 +212,12 @@ TEST(ShadowcastHitTest, stops_when_a_break_is_requested)
   EXPECT_EQ(shadowcast_countHits(&p, &p, 1, &a, &a, &t, 1, &inOut, &flag), -1);
 }
 
-TEST(ShadowcastMean, sums_in_blocks_of_1024_and_pairs_the_four_blocks_of_4096)
+TEST(ShadowcastMean, is_the_blocked_sum_divided_by_the_count)
 {
-  // 2^53 + 1 is not representable: a plain running sum loses every 1 added to
-  // 2^53, block sums keep them.
-  const double big = 9007199254740992.0;
-  struct Case {
-    int32_T n;
-    std::vector<std::pair<int32_T, double>> set; // index, value; the rest 0
-    bool onesFrom;                               // indices >= onesStart are 1
-    int32_T onesStart;
-    double sum;
-    const char *why;
-  } cases[] = {
-      {3, {{0, 1}, {1, 2}, {2, 3}}, false, 0, 6, "small"},
-      {2048, {{0, big}}, true, 1024, big + 1024, "second block summed on its own"},
-      {4096, {{0, big}, {1024, 1}, {2048, 1}, {3072, 1}}, false, 0, big + 2,
-       "(s1 + s2) + (s3 + s4)"},
-      {5000, {{0, big}}, true, 1024, big + 3976, "one block of 4096 and a rest of 904"},
-      {8200, {{0, big}, {4096, 1}, {4097, 1}}, true, 8192, big + 2 + 8,
-       "two blocks of 4096, their sums added in order, then the rest"},
-  };
-  for (const Case &c : cases) {
-    std::vector<double> x(static_cast<size_t>(c.n), 0.0);
-    if (c.onesFrom) {
-      for (int32_T k = c.onesStart; k < c.n; k++) {
-        x[static_cast<size_t>(k)] = 1.0;
-      }
-    }
-    for (const auto &s : c.set) {
-      x[static_cast<size_t>(s.first)] = s.second;
-    }
-    EXPECT_EQ(mean(x.data(), c.n), c.sum / c.n) << c.why;
-  }
+  // The blocking itself is module support's and tested with it.
+  std::vector<double> x(5000, 1.0);
+  x[0] = 9007199254740992.0; /* 2^53: a plain running sum would lose every 1 */
+  EXPECT_EQ(mean(x.data(), 5000), support_blockedColumnSum(x.data(), 5000) / 5000.0);
   EXPECT_TRUE(std::isnan(mean(nullptr, 0))) << "no orientations: 0 / 0";
 }
 
