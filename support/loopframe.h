@@ -159,6 +159,17 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
       failed = true;
     }
     if (w != NULL) {
+      /* One iteration; an error ends this thread's share of the loop. */
+      auto runIteration = [&](int32_T i) {
+        try {
+          (*w)(i);
+        } catch (const emlrtRunTimeUnwind &) {
+          failed = true;
+        } catch (...) {
+          support_recordForeignError(tctx);
+          failed = true;
+        }
+      };
       if (spec.dynamicSchedule) {
         for (;;) {
           int32_T k;
@@ -167,14 +178,7 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
           if (k >= n || failed || (stopped = stopRequested())) {
             break;
           }
-          try {
-            (*w)(first + k);
-          } catch (const emlrtRunTimeUnwind &) {
-            failed = true;
-          } catch (...) {
-            support_recordForeignError(tctx);
-            failed = true;
-          }
+          runIteration(first + k);
         }
       } else {
         support_Block b = support_staticBlock(n, omp_get_num_threads(), omp_get_thread_num());
@@ -182,14 +186,7 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
           if (failed || (stopped = stopRequested())) {
             break;
           }
-          try {
-            (*w)(first + k);
-          } catch (const emlrtRunTimeUnwind &) {
-            failed = true;
-          } catch (...) {
-            support_recordForeignError(tctx);
-            failed = true;
-          }
+          runIteration(first + k);
         }
       }
       if constexpr (support_detail::has_done<Worker>::value) {

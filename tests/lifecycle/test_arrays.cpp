@@ -8,6 +8,7 @@
 
 #include "arrays.h"
 #include "mexhost.h"
+#include "raised.h"
 
 namespace {
 
@@ -155,20 +156,6 @@ const Flavour kFlavours[] = {
 void unwindFree(void *p)
 {
   support_emxReleaseOnUnwind(&kFlavours[0].f, nullptr, static_cast<void **>(p));
-}
-
-// Runs f; returns the identifier of the error it raised, "" for none.
-template <class F>
-std::string raisedBy(F f)
-{
-  try {
-    f();
-  } catch (const emlrtRunTimeUnwind &) {
-    std::string id = emlrtPendingErrorId();
-    emlrtClearPendingError();
-    return id;
-  }
-  return "";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "breakpoll.h"
 #include "loopframe.h"
+#include "raised.h"
 
 namespace {
 
@@ -35,19 +36,6 @@ struct Frame {
     emlrtClearPendingError();
     emlrtLeaveRtStackR2012b(root);
     emlrtDestroyRootTLS(&root);
-  }
-  // Runs f and returns the identifier of the error it raised ("" for none).
-  template <class F>
-  std::string raised(F f)
-  {
-    try {
-      f();
-    } catch (const emlrtRunTimeUnwind &) {
-      std::string id = emlrtPendingErrorId();
-      emlrtClearPendingError();
-      return id;
-    }
-    return "";
   }
 };
 
@@ -85,7 +73,7 @@ TEST(LoopBreak, request_stops_both_schedules_and_the_caller_raises)
     std::atomic<int> ran(0), stopped(0), late(0);
     support_ForkSpec spec = support_forkSpec(4);
     spec.dynamicSchedule = dynamic;
-    std::string id = f.raised([&] {
+    std::string id = raisedBy([&] {
       support_forkLoop(f.root, 0, n, spec, [&](emlrtCTX) {
         return Counting{&ran, &stopped, &f.request, 100, &late};
       });
@@ -104,7 +92,7 @@ TEST(LoopBreak, request_set_before_the_fork_runs_no_iteration)
   Frame f;
   f.request = 1;
   std::atomic<int> ran(0), stopped(0);
-  std::string id = f.raised([&] {
+  std::string id = raisedBy([&] {
     support_forkLoop(f.root, 0, 64, support_forkSpec(4), [&](emlrtCTX) {
       return Counting{&ran, &stopped, &f.request, -1};
     });
@@ -120,7 +108,7 @@ TEST(LoopBreak, loop_that_does_not_poll_runs_whole_and_does_not_raise)
   std::atomic<int> ran(0), stopped(0);
   support_ForkSpec spec = support_forkSpec(4);
   spec.pollBreak = false;
-  std::string id = f.raised([&] {
+  std::string id = raisedBy([&] {
     support_forkLoop(f.root, 0, 64, spec, [&](emlrtCTX) {
       return Counting{&ran, &stopped, &f.request, -1};
     });
@@ -134,7 +122,7 @@ TEST(LoopBreak, nested_fork_stops_and_only_the_outermost_raises)
 {
   Frame f;
   std::atomic<int> inner(0), innerStopped(0), outerRan(0), innerRaised(0);
-  std::string id = f.raised([&] {
+  std::string id = raisedBy([&] {
     support_forkLoop(f.root, 0, 64, support_forkSpec(4), [&](emlrtCTX tctx) {
       return [&, tctx](int32_T i) {
         outerRan.fetch_add(1);
@@ -158,9 +146,9 @@ TEST(LoopBreak, serial_poll_raises_only_when_requested)
 {
   Frame f;
   emlrtStack st = {nullptr, f.root, nullptr};
-  EXPECT_EQ(f.raised([&] { support_pollBreak(&st); }), "");
+  EXPECT_EQ(raisedBy([&] { support_pollBreak(&st); }), "");
   f.request = 1;
-  EXPECT_EQ(f.raised([&] { support_pollBreak(&st); }), "EMLRT:runTime:UserBreak");
+  EXPECT_EQ(raisedBy([&] { support_pollBreak(&st); }), "EMLRT:runTime:UserBreak");
 }
 
 TEST(LoopErrors, bad_alloc_in_an_iteration_is_the_hosts_out_of_memory_error)
@@ -169,7 +157,7 @@ TEST(LoopErrors, bad_alloc_in_an_iteration_is_the_hosts_out_of_memory_error)
    * host's allocator) ends the loop like a host error, named as what it is. */
   Frame f;
   std::atomic<int> ran(0);
-  std::string id = f.raised([&] {
+  std::string id = raisedBy([&] {
     support_forkLoop(f.root, 0, 64, support_forkSpec(4), [&](emlrtCTX) {
       return [&](int32_T i) {
         ran.fetch_add(1);
