@@ -17,14 +17,9 @@ real_T support_marshalScalar(emlrtCTX ctx, const mxArray *a, const char *name)
 void support_marshalVector(emlrtCTX ctx, const mxArray *a, const char *name, emxArray_real_T *y,
                            int32_T bound)
 {
-  emlrtMsgIdentifier id = {name, NULL, false};
-  const mxArray *alias = emlrtAlias(a);
-  const int32_T bounds[1] = {bound};
-  const boolean_T dynamic[1] = {true};
-  int32_T sizes[1];
-  emlrtCheckVsBuiltInR2012b(ctx, &id, alias, "double", false, 1U, bounds, dynamic, sizes);
-  support_emxBorrow(y, emlrtMxGetData(alias), sizes);
-  emlrtDestroyArray(&alias);
+  int32_T n;
+  const real_T *data = support_marshalShortVector(ctx, a, name, bound, &n);
+  support_emxBorrow(y, (void *)data, &n);
 }
 
 void support_marshalMatrix(emlrtCTX ctx, const mxArray *a, const char *name, emxArray_real_T *y,
