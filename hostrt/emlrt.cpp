@@ -233,6 +233,54 @@ T *layerNewArray(emlrtCTX ctx, size_t n)
   return p;
 }
 
+/* The host's break request, an int: Octave's interrupt state, which its signal
+ * watcher thread sets on SIGINT (Ctrl-C) while the interpreter waits in a module
+ * call, or the standalone host's flag. Null when neither host is present. */
+volatile int *hostBreakRequest()
+{
+  void *p = dlsym(RTLD_DEFAULT, "octave_interrupt_state");
+  if (p == nullptr) {
+    p = dlsym(RTLD_DEFAULT, "mexhost_break_flag");
+  }
+  return static_cast<volatile int *>(p);
+}
+
+/* Inside a catch handler: raises the exception being handled, which is not a
+ * host error, as the host error it stands for. A failed allocation is the
+ * host's out-of-memory error; any other exception while a break is requested is
+ * the break (an interpreter answers an interrupt that reaches it during a call
+ * into it with an exception of its own); anything else is an internal error. */
+[[noreturn]] void raiseHandledException(emlrtCTX ctx)
+{
+  try {
+    throw;
+  } catch (const std::bad_alloc &) {
+    raiseOutOfMemory(ctx);
+  } catch (...) {
+    volatile int *request = hostBreakRequest();
+    if (request != nullptr && *request != 0) {
+      emlrtBreakCheckR2012b(ctx);
+    }
+    raise(ctx, "EMLRT:runTime:InternalError", "The call ended with an unexpected exception.");
+  }
+}
+
+/* A call into the host's own API, which may throw (its allocator's
+ * std::bad_alloc, an interpreter's exceptions): converted here, at the call,
+ * while the module's functions whose records are registered still exist, so the
+ * unwind can release them. */
+template <class F>
+auto hostCall(emlrtCTX ctx, F f) -> decltype(f())
+{
+  try {
+    return f();
+  } catch (const emlrtRunTimeUnwind &) {
+    throw;
+  } catch (...) {
+    raiseHandledException(ctx);
+  }
+}
+
 std::string vformat(const char *fmt, va_list ap)
 {
   char small[512];
@@ -406,17 +454,6 @@ extern "C" {
 
 /* ---- root context, run-time stack, first-time flag -------------------------- */
 
-/* The host's break request, an int: Octave's interrupt state, which its signal
- * watcher thread sets on SIGINT (Ctrl-C) while the interpreter waits in a module
- * call, or the standalone host's flag. Null when neither host is present. */
-static volatile int *hostBreakRequest()
-{
-  void *p = dlsym(RTLD_DEFAULT, "octave_interrupt_state");
-  if (p == nullptr) {
-    p = dlsym(RTLD_DEFAULT, "mexhost_break_flag");
-  }
-  return static_cast<volatile int *>(p);
-}
 
 static void pinOpenMP()
 {
@@ -924,8 +961,11 @@ void emlrtCheckVsBuiltInR2012b(emlrtCTX ctx, const emlrtMsgIdentifier *id, const
 
 void *emlrtMxGetData(const mxArray *a) { return mxGetData(a); }
 
-const mxArray *emlrtCreateDoubleScalar(real_T value) { return mxCreateDoubleScalar(value); }
-const mxArray *emlrtMxCreateDoubleScalar(real_T value) { return mxCreateDoubleScalar(value); }
+const mxArray *emlrtCreateDoubleScalar(real_T value)
+{
+  return hostCall(nullptr, [&] { return mxCreateDoubleScalar(value); });
+}
+const mxArray *emlrtMxCreateDoubleScalar(real_T value) { return emlrtCreateDoubleScalar(value); }
 
 mxArray *emlrtCreateNumericArray(int32_T numDims, const int32_T *dims, mxClassID cls,
                                  mxComplexity complexity)
@@ -934,20 +974,26 @@ mxArray *emlrtCreateNumericArray(int32_T numDims, const int32_T *dims, mxClassID
   for (int32_T i = 0; i < numDims; i++) {
     d[static_cast<size_t>(i)] = dims[i];
   }
-  return mxCreateNumericArray(numDims, d.data(), cls, complexity);
+  return hostCall(nullptr, [&] { return mxCreateNumericArray(numDims, d.data(), cls, complexity); });
 }
 
-mxArray *emlrtCreateLogicalMatrix(int32_T m, int32_T n) { return mxCreateLogicalMatrix(m, n); }
-mxArray *emlrtMxCreateString(const char *text) { return mxCreateString(text); }
+mxArray *emlrtCreateLogicalMatrix(int32_T m, int32_T n)
+{
+  return hostCall(nullptr, [&] { return mxCreateLogicalMatrix(m, n); });
+}
+mxArray *emlrtMxCreateString(const char *text)
+{
+  return hostCall(nullptr, [&] { return mxCreateString(text); });
+}
 
 mxArray *emlrtCreateStructMatrix(int32_T m, int32_T n, int32_T numFields, const char **names)
 {
-  return mxCreateStructMatrix(m, n, numFields, names);
+  return hostCall(nullptr, [&] { return mxCreateStructMatrix(m, n, numFields, names); });
 }
 
 void emlrtSetField(mxArray *s, int32_T index, const char *name, const mxArray *value)
 {
-  mxSetField(s, index, name, const_cast<mxArray *>(value));
+  hostCall(nullptr, [&] { mxSetField(s, index, name, const_cast<mxArray *>(value)); });
 }
 
 void emlrtMxSetData(mxArray *a, void *data)
@@ -958,7 +1004,7 @@ void emlrtMxSetData(mxArray *a, void *data)
   }
   /* The host releases only blocks of its own allocator: move the block there. */
   size_t bytes = malloc_usable_size(data);
-  void *q = mxMalloc(bytes > 0 ? bytes : 1);
+  void *q = hostCall(nullptr, [&] { return mxMalloc(bytes > 0 ? bytes : 1); });
   memcpy(q, data, bytes);
   emlrtFreeMex(data);
   mxSetData(a, q);
@@ -970,7 +1016,7 @@ void emlrtSetDimensions(mxArray *a, const int32_T *dims, int32_T numDims)
   for (int32_T i = 0; i < numDims; i++) {
     d[static_cast<size_t>(i)] = dims[i];
   }
-  mxSetDimensions(a, d.data(), numDims);
+  hostCall(nullptr, [&] { mxSetDimensions(a, d.data(), numDims); });
 }
 
 void emlrtAssign(const mxArray **dst, const mxArray *src) { *dst = src; }
@@ -981,7 +1027,7 @@ const mxArray *emlrtProtectR2012b(const mxArray *a, int32_T position, boolean_T 
   (void)flag;
   (void)n;
   /* The host shares input data between variables: a real copy is written to. */
-  return mxDuplicateArray(a);
+  return hostCall(nullptr, [&] { return mxDuplicateArray(a); });
 }
 
 void emlrtReturnArrays(int32_T n, mxArray *plhs[], const mxArray *const outputs[])
@@ -1039,8 +1085,10 @@ void emlrtCallMATLABR2012b(emlrtCTX ctx, int32_T nlhs, const mxArray **plhs, int
   /* Trapped, so that an error of the called function ends the call through this
    * layer (locks, root context and registered arrays released) rather than
    * unwinding past the module. */
-  mxArray *failure = mexCallMATLABWithTrap(nlhs, const_cast<mxArray **>(plhs), nrhs,
-                                           const_cast<mxArray **>(prhs), name);
+  mxArray *failure = hostCall(ctx, [&] {
+    return mexCallMATLABWithTrap(nlhs, const_cast<mxArray **>(plhs), nrhs,
+                                 const_cast<mxArray **>(prhs), name);
+  });
   if (failure != nullptr) {
     raise(ctx, "EMLRT:runTime:HostFunctionError",
           std::string("The host function '") + name + "' raised an error.");
@@ -1052,11 +1100,14 @@ static void drawFromHost(const char *fn, real_T *out, int32_T n)
   if (n <= 0) {
     return;
   }
-  mxArray *args[2] = {mxCreateDoubleScalar(static_cast<double>(n)), mxCreateDoubleScalar(1.0)};
   mxArray *res = nullptr;
-  mxArray *failure = mexCallMATLABWithTrap(1, &res, 2, args, fn);
-  mxDestroyArray(args[0]);
-  mxDestroyArray(args[1]);
+  mxArray *failure = hostCall(nullptr, [&] {
+    mxArray *args[2] = {mxCreateDoubleScalar(static_cast<double>(n)), mxCreateDoubleScalar(1.0)};
+    mxArray *f = mexCallMATLABWithTrap(1, &res, 2, args, fn);
+    mxDestroyArray(args[0]);
+    mxDestroyArray(args[1]);
+    return f;
+  });
   if (failure != nullptr || res == nullptr) {
     raise(nullptr, "EMLRT:runTime:CallFailed",
           std::string("The host generator '") + fn + "' could not be called.");
@@ -1090,27 +1141,28 @@ void *emlrtLoadLibrary(const char *path)
 
 } // extern "C"
 
-/* Called inside a catch handler by the loop frame and by mexFunction when an
- * exception that is not a host error ends the work: records it as the host
- * error it stands for, releasing what the unwound functions registered, and
- * returns. A failed allocation is the host's out-of-memory error; any other
- * exception while a break is requested is the break (the interpreter answers
- * an interrupt that reaches it during a call into it with an exception of its
- * own); anything else is an internal error. */
+/* Called inside a catch handler by the loop frame when an exception that is not
+ * a host error ends an iteration: records it as the host error it stands for,
+ * releasing what the unwound functions registered, and returns. */
 void support_recordForeignError(emlrtCTX ctx)
 {
   try {
-    try {
-      throw;
-    } catch (const std::bad_alloc &) {
-      raiseOutOfMemory(ctx);
-    } catch (...) {
-      volatile int *request = hostBreakRequest();
-      if (request != nullptr && *request != 0) {
-        emlrtBreakCheckR2012b(ctx);
-      }
-      raise(ctx, "EMLRT:runTime:InternalError", "The call ended with an unexpected exception.");
-    }
+    raiseHandledException(ctx);
+  } catch (const emlrtRunTimeUnwind &) {
+  }
+}
+
+/* The same at mexFunction, for an exception that came through the module's
+ * functions (every host call of this layer converts its own): the records those
+ * functions registered may point into their ended frames, so the registrations
+ * are dropped, not run; what they held is lost rather than freed through a
+ * dangling pointer. */
+void support_recordEscapedError(emlrtCTX ctx)
+{
+  tlHeapLen = 0;
+  tlFrameLen = 0;
+  try {
+    raiseHandledException(ctx);
   } catch (const emlrtRunTimeUnwind &) {
   }
 }

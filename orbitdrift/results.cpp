@@ -57,7 +57,7 @@ void orbitdrift_tensorMobilities(emlrtCTX ctx, const real_T M[9], real_T m_gas, 
 void orbitdrift_averageMobilities(const real_T *mobility, int32_T n, orbitdrift_Evaluation *ev)
 {
   emxArray_real_T *kept = NULL;
-  support_emxInit_real_T(NULL, &kept, 2, false);
+  support_emxInit_real_T(NULL, &kept, 2, true);
   kept->size[0] = 1;
   kept->size[1] = 0;
   for (int32_T k = 0; k < n; k++) {

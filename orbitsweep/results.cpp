@@ -35,7 +35,7 @@ real_T orbitsweep_meanValidMobility(const real_T *mobility, int32_T n, boolean_T
 {
   /* The valid ones are packed in place of a copy; orientation order is kept. */
   emxArray_real_T *valid = NULL;
-  support_emxInit_real_T(NULL, &valid, 2, false);
+  support_emxInit_real_T(NULL, &valid, 2, true);
   valid->size[0] = 1;
   valid->size[1] = 0;
   for (int32_T k = 0; k < n; k++) {

@@ -122,13 +122,13 @@ void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlo
   } catch (const emlrtRunTimeUnwind &) {
     failed = true;
   } catch (...) {
-    /* No exception leaves mexFunction: one from the host's own allocation
-     * (std::bad_alloc) or anything else becomes a host error, reported below
-     * like the others once the registered records are released. */
+    /* No exception leaves mexFunction: one that is not a host error (the run-time
+     * layer converts those of the host's own calls where they arise) becomes a
+     * host error, reported below like the others. */
     failed = true;
     st.tls = *g->root;
     emlrtSetJmpBuf(&st, g->jb);
-    support_recordForeignError(&st);
+    support_recordEscapedError(&st);
   }
   if (failed) {
     omp_destroy_lock(g->lock);

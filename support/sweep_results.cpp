@@ -47,7 +47,7 @@ real_T sweep_eigenMobility(const real_T *lambda, int32_T n, real_T g, real_T z, 
   int32_T size[2];
   emxArray_real_T lam = sweep_rowView(lambda, n, size);
   emxArray_real_T *inv = NULL;
-  support_emxInit_real_T(NULL, &inv, 2, false);
+  support_emxInit_real_T(NULL, &inv, 2, true);
   rdivide(&lam, inv);
   real_T sumInv = sum(inv);
   support_emxFree_real_T(&inv);
