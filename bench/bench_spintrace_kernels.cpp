@@ -1,8 +1,9 @@
 // Cost of one dljpot evaluation (gradient and nearest-atom distance) per atom, for
 // the single-site and the three-site gas model, on one thread, for each vector
-// width of the kernel; plus one whole
-// trajectory of gsangGasRot. Run: bench_spintrace_kernels [--benchmark_filter=...]
+// width of the kernel; the floor of the divisions and square roots alone; one
+// whole trajectory of gsangGasRot. Run: bench_spintrace_kernels [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 #include <math.h>
 
 #include <vector>
@@ -79,11 +80,64 @@ void BM_gsangGasRot(benchmark::State &state)
   }
 }
 
+/* The floor set by the divider: per eight atoms, the packed divisions and square
+ * roots that the AVX-512 gradient cannot do without (single site: 4 and 1;
+ * three-site: 51 and 7), on independent registers so that only their
+ * throughput counts. Shown per atom, to compare with the kernel's figure. */
+template <int kDiv, int kSqrt>
+__attribute__((target("avx512f"), noinline)) double dividerFloor(int64_t blocks, double divisor)
+{
+  __m512d a[24];
+  for (int i = 0; i < 24; i++) {
+    a[i] = _mm512_set1_pd(1.0 + i * divisor);
+  }
+  const __m512d d = _mm512_set1_pd(divisor);
+  for (int64_t k = 0; k < blocks; k++) {
+#pragma GCC unroll 64
+    for (int j = 0; j < kDiv; j++) {
+      a[j % 24] = _mm512_div_pd(a[j % 24], d);
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j < kSqrt; j++) {
+      a[(kDiv + j) % 24] =
+          _mm512_mask_sqrt_pd(a[(kDiv + j) % 24], 0xff, a[(kDiv + j) % 24]);
+    }
+  }
+  double s = 0;
+  for (int i = 0; i < 24; i++) {
+    s += _mm512_cvtsd_f64(a[i]);
+  }
+  return s;
+}
+
+template <int kDiv, int kSqrt>
+void BM_divider_floor(benchmark::State &state)
+{
+  if (!__builtin_cpu_supports("avx512f")) {
+    state.SkipWithError("no AVX-512F on this processor");
+    return;
+  }
+  int64_t blocks = 70 / 8 + 1;
+  double divisor = 1.0000001;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(blocks); /* not known to the compiler */
+    benchmark::DoNotOptimize(divisor);
+    benchmark::DoNotOptimize(dividerFloor<kDiv, kSqrt>(blocks, divisor));
+  }
+  state.counters["per_atom"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * blocks * 8,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void BM_divider_floor_single_site(benchmark::State &state) { BM_divider_floor<4, 1>(state); }
+void BM_divider_floor_three_site(benchmark::State &state) { BM_divider_floor<51, 7>(state); }
+
 } // namespace
 
 /* Atoms, vector width (0: the one chosen at load time, else 2, 4 or 8 doubles). */
 BENCHMARK(BM_dljpot_single_site)->ArgsProduct({{1, 70, 1000}, {0, 2, 4, 8}});
 BENCHMARK(BM_dljpot_three_site)->ArgsProduct({{1, 70, 1000}, {0, 2, 4, 8}});
+BENCHMARK(BM_divider_floor_single_site);
+BENCHMARK(BM_divider_floor_three_site);
 BENCHMARK(BM_gsangGasRot)->Args({70, 0})->Args({70, 1})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
