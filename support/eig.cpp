@@ -53,63 +53,6 @@ bool isSymmetric3(const real_T *a)
   return true;
 }
 
-/* Real Schur form T to the complex Schur form Tc: each non-zero subdiagonal
- * element (a 2 x 2 block with complex eigenvalues, or a block LAPACK left
- * unconverged) is removed by one complex Givens rotation built from the block's
- * first eigenvalue. The subdiagonal values tested are those of T. */
-void realToComplexSchur(const real_T T[9], creal_T Tc[9])
-{
-  for (int k = 0; k < 9; k++) {
-    Tc[k].re = T[k];
-    Tc[k].im = 0.0;
-  }
-  for (int m = 3; m >= 2; m--) {
-    real_T sub = T[at(m, m - 1)];
-    if (sub != 0.0) { /* a NaN counts as non-zero */
-      real_T a = T[at(m - 1, m - 1)];
-      real_T b = T[at(m - 1, m)];
-      real_T c = T[at(m, m - 1)];
-      real_T d = T[at(m, m)];
-      real_T rt1r, rt1i, rt2r, rt2i, cs, sn;
-      xdlanv2(&a, &b, &c, &d, &rt1r, &rt1i, &rt2r, &rt2i, &cs, &sn);
-
-      real_T muRe = rt1r - T[at(m, m)];
-      real_T muIm = rt1i;
-      real_T r = muDoubleScalarHypot(muDoubleScalarHypot(muRe, muIm), sub);
-      creal_T g;
-      if (muIm != 0.0) {
-        g.re = muRe != 0.0 ? muRe / r : 0.0;
-        g.im = muIm / r;
-      } else {
-        g.re = muRe / r;
-        g.im = 0.0;
-      }
-      real_T s = sub / r;
-
-      /* Rows m-1 and m: (x, y) <- (conj(g) x + s y, -s x + g y). */
-      for (int j = m - 1; j <= 3; j++) {
-        creal_T x = Tc[at(m - 1, j)];
-        creal_T y = Tc[at(m, j)];
-        Tc[at(m - 1, j)].re = (g.re * x.re + g.im * x.im) + s * y.re;
-        Tc[at(m - 1, j)].im = (g.re * x.im - g.im * x.re) + s * y.im;
-        Tc[at(m, j)].re = (-s * x.re) + (g.re * y.re - g.im * y.im);
-        Tc[at(m, j)].im = (-s * x.im) + (g.re * y.im + g.im * y.re);
-      }
-      /* Columns m-1 and m: (x, y) <- (x g + y s, -x s + y conj(g)). */
-      for (int i = 1; i <= m; i++) {
-        creal_T x = Tc[at(i, m - 1)];
-        creal_T y = Tc[at(i, m)];
-        Tc[at(i, m - 1)].re = (x.re * g.re - x.im * g.im) + y.re * s;
-        Tc[at(i, m - 1)].im = (x.re * g.im + x.im * g.re) + y.im * s;
-        Tc[at(i, m)].re = (-x.re * s) + (y.re * g.re + y.im * g.im);
-        Tc[at(i, m)].im = (-x.im * s) + (y.im * g.re - y.re * g.im);
-      }
-      Tc[at(m, m - 1)].re = 0.0;
-      Tc[at(m, m - 1)].im = 0.0;
-    }
-  }
-}
-
 void symmetricPath(const real_T *a, emxArray_creal_T *V)
 {
   real_T T[9];
@@ -120,7 +63,7 @@ void symmetricPath(const real_T *a, emxArray_creal_T *V)
   xgehrd(T, T_size);
   xhseqr(T, T_size);
   creal_T Tc[9];
-  realToComplexSchur(T, Tc);
+  rsf2csf(T, Tc);
   setLength(V, 3);
   V->data[0] = Tc[at(1, 1)];
   V->data[1] = Tc[at(2, 2)];
@@ -300,6 +243,59 @@ void xdlanv2(real_T *a, real_T *b, real_T *c, real_T *d, real_T *rt1r, real_T *r
   } else {
     *rt1i = 0.0;
     *rt2i = 0.0;
+  }
+}
+
+void rsf2csf(const real_T T[9], creal_T Tc[9])
+{
+  for (int k = 0; k < 9; k++) {
+    Tc[k].re = T[k];
+    Tc[k].im = 0.0;
+  }
+  for (int m = 3; m >= 2; m--) {
+    real_T sub = T[at(m, m - 1)];
+    if (sub != 0.0) { /* a NaN counts as non-zero */
+      real_T a = T[at(m - 1, m - 1)];
+      real_T b = T[at(m - 1, m)];
+      real_T c = T[at(m, m - 1)];
+      real_T d = T[at(m, m)];
+      real_T rt1r, rt1i, rt2r, rt2i, cs, sn;
+      xdlanv2(&a, &b, &c, &d, &rt1r, &rt1i, &rt2r, &rt2i, &cs, &sn);
+
+      real_T muRe = rt1r - T[at(m, m)];
+      real_T muIm = rt1i;
+      real_T r = muDoubleScalarHypot(muDoubleScalarHypot(muRe, muIm), sub);
+      creal_T g;
+      if (muIm != 0.0) {
+        g.re = muRe != 0.0 ? muRe / r : 0.0;
+        g.im = muIm / r;
+      } else {
+        g.re = muRe / r;
+        g.im = 0.0;
+      }
+      real_T s = sub / r;
+
+      /* Rows m-1 and m: (x, y) <- (conj(g) x + s y, -s x + g y). */
+      for (int j = m - 1; j <= 3; j++) {
+        creal_T x = Tc[at(m - 1, j)];
+        creal_T y = Tc[at(m, j)];
+        Tc[at(m - 1, j)].re = (g.re * x.re + g.im * x.im) + s * y.re;
+        Tc[at(m - 1, j)].im = (g.re * x.im - g.im * x.re) + s * y.im;
+        Tc[at(m, j)].re = (-s * x.re) + (g.re * y.re - g.im * y.im);
+        Tc[at(m, j)].im = (-s * x.im) + (g.re * y.im + g.im * y.re);
+      }
+      /* Columns m-1 and m: (x, y) <- (x g + y s, -x s + y conj(g)). */
+      for (int i = 1; i <= m; i++) {
+        creal_T x = Tc[at(i, m - 1)];
+        creal_T y = Tc[at(i, m)];
+        Tc[at(i, m - 1)].re = (x.re * g.re - x.im * g.im) + y.re * s;
+        Tc[at(i, m - 1)].im = (x.re * g.im + x.im * g.re) + y.im * s;
+        Tc[at(i, m)].re = (-x.re * s) + (y.re * g.re + y.im * g.im);
+        Tc[at(i, m)].im = (-x.im * s) + (y.im * g.re - y.re * g.im);
+      }
+      Tc[at(m, m - 1)].re = 0.0;
+      Tc[at(m, m - 1)].im = 0.0;
+    }
   }
 }
 

@@ -39,6 +39,13 @@ void xgehrd(real_T T_data[9], int32_T T_size[2]);
  * leaves what LAPACK computed. */
 void xhseqr(real_T T_data[9], int32_T T_size[2]);
 
+/* Real Schur form T (3 x 3, column-major, upper quasi-triangular) to the complex
+ * Schur form Tc: each non-zero subdiagonal element (a 2 x 2 block with complex
+ * eigenvalues, or a block LAPACK left unconverged) is removed by one complex
+ * Givens rotation built from the block's first eigenvalue, bottom block first.
+ * The subdiagonal values tested are those of T; a NaN counts as non-zero. */
+void rsf2csf(const real_T T[9], creal_T Tc[9]);
+
 /* Schur factorisation of the real 2 x 2 block [a b; c d] in standard form:
  * [a b; c d] = [cs -sn; sn cs] [aa bb; cc dd] [cs sn; -sn cs], with cc = 0 when the
  * eigenvalues are real, and aa = dd, bb * cc < 0 when they are complex. The block

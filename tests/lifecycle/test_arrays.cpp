@@ -97,9 +97,23 @@ TEST(Arrays, negative_old_count_copies_nothing_and_empty_needs_no_block)
   a->size[1] = 3;
   support_emxEnsureCapacity_real_T(a, -5);
   EXPECT_EQ(a->data, nullptr) << "0 x 3 has no elements";
+  /* A record that holds data grows with a negative old count: the count is taken
+   * as 0, so the new block is zero-filled and nothing is copied (read as a size,
+   * -5 elements would copy far past both blocks). */
   a->size[0] = 2;
+  support_emxEnsureCapacity_real_T(a, 0);
+  ASSERT_NE(a->data, nullptr);
+  for (int i = 0; i < 6; i++) {
+    a->data[i] = 7.0;
+  }
+  real_T *old = a->data;
+  a->size[0] = 6;
   support_emxEnsureCapacity_real_T(a, -5);
-  EXPECT_EQ(a->allocatedSize, 16);
+  EXPECT_NE(a->data, old) << "18 elements need a new block";
+  EXPECT_EQ(a->allocatedSize, 32);
+  for (int i = 0; i < 18; i++) {
+    EXPECT_EQ(a->data[i], 0.0) << "element " << i << " was copied";
+  }
   support_emxFree_real_T(&a);
 }
 

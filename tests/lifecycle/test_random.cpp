@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <omp.h>
+#include <string.h>
 
 #include "mexhost.h"
 #include "random.h"
@@ -25,15 +26,24 @@ TEST(Twister, reference_outputs_after_seed_5489)
   EXPECT_EQ(y, 4123659995U);
 }
 
-TEST(Twister, uniform_draw_stays_inside_open_interval)
+TEST(Twister, zero_draw_is_drawn_again_from_the_next_two_words)
 {
-  uint32_T st[SUPPORT_MT_WORDS];
+  /* The draw is 0 only when both words have their used high bits clear (one in
+   * 2^53), which no run of draws meets. Tempering maps 0 to 0, so two zero state
+   * words in front of the index give exactly that draw: it must be replaced by
+   * the draw of the two words after them. */
+  uint32_T st[SUPPORT_MT_WORDS], ref[SUPPORT_MT_WORDS];
   support_mtSeed(st, 1U);
-  for (int i = 0; i < 200000; i++) {
-    double r = genrandu(st);
-    ASSERT_GT(r, 0.0);
-    ASSERT_LT(r, 1.0);
-  }
+  support_mtNext(st); /* the block is generated; the index now runs inside it */
+  st[624] = 10U;
+  st[10] = 0U;
+  st[11] = 0U;
+  memcpy(ref, st, sizeof st);
+  ref[624] = 12U;
+  const double next = genrandu(ref);
+  ASSERT_GT(next, 0.0);
+  EXPECT_EQ(genrandu(st), next);
+  EXPECT_EQ(st[624], 14U) << "four words consumed";
 }
 
 TEST(Twister, rng_seed_conversion)

@@ -235,6 +235,71 @@ TEST_F(NumericsEig, refuses_matrix_without_three_columns_naming_it)
   support_emxFree_real_T(&A);
 }
 
+TEST(NumericsComplexSchur, rotation_removes_a_complex_block_keeping_the_eigenvalues)
+{
+  /* eig reaches this conversion only with the real Schur form of a symmetric
+   * matrix, whose eigenvalues are real, so no block is ever left there: the
+   * rotation branch is checked here on non-symmetric real Schur forms with a
+   * complex pair, in the lower block (m = 3), in the upper block (m = 2), and as
+   * LAPACK leaves it for a general matrix. */
+  struct Case {
+    std::vector<double> rows;
+    bool lapack;
+    const char *why;
+  } cases[] = {
+      {{2, 1, -1, 0, 1, -5, 0, 2, 1}, false, "lower block, eigenvalues 2 and 1 +- i sqrt(10)"},
+      {{3, -2, 4, 1, 3, 1, 0, 0, -1}, false, "upper block, eigenvalues 3 +- i sqrt(2) and -1"},
+      {{1, -3, 2, 4, 0, 1, -1, 2, 2}, true, "a general matrix through the Hessenberg and QR steps"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    double T[9];
+    for (int i = 0; i < 3; i++) {
+      for (int j = 0; j < 3; j++) {
+        T[i + 3 * j] = c.rows[3 * i + j];
+      }
+    }
+    if (c.lapack) {
+      int32_T size[2] = {3, 3};
+      xgehrd(T, size);
+      xhseqr(T, size);
+    }
+    ASSERT_TRUE(T[1] != 0.0 || T[5] != 0.0) << "a 2 x 2 block is left";
+    std::vector<double> rows(9);
+    double frob = 0.0;
+    for (int i = 0; i < 3; i++) {
+      for (int j = 0; j < 3; j++) {
+        rows[3 * i + j] = T[i + 3 * j];
+        frob += T[i + 3 * j] * T[i + 3 * j];
+      }
+    }
+    creal_T Tc[9];
+    rsf2csf(T, Tc);
+    /* Upper triangular, unitarily similar (same Frobenius norm), with the
+     * eigenvalues on the diagonal. */
+    double frobC = 0.0;
+    for (int k = 0; k < 9; k++) {
+      frobC += Tc[k].re * Tc[k].re + Tc[k].im * Tc[k].im;
+    }
+    for (int k : {1, 2, 5}) {
+      EXPECT_EQ(Tc[k].re, 0.0) << "below the diagonal, element " << k;
+      EXPECT_EQ(Tc[k].im, 0.0) << "below the diagonal, element " << k;
+    }
+    EXPECT_NEAR(frobC, frob, 1e-12 * frob);
+    std::vector<std::complex<double>> diag = {{Tc[0].re, Tc[0].im}, {Tc[4].re, Tc[4].im},
+                                              {Tc[8].re, Tc[8].im}};
+    std::vector<std::complex<double>> want = generalEigenvalues(rows);
+    EXPECT_TRUE(sameSet(diag, want, 1e-12))
+        << diag[0] << " " << diag[1] << " " << diag[2] << " against " << want[0] << " "
+        << want[1] << " " << want[2];
+    int complexCount = 0;
+    for (const auto &d : diag) {
+      complexCount += d.imag() != 0.0;
+    }
+    EXPECT_EQ(complexCount, 2) << "one complex pair";
+  }
+}
+
 TEST(NumericsSchur2x2, standardised_blocks_reproduce_the_input)
 {
   struct Case {

@@ -12,26 +12,11 @@
 #include <vector>
 
 #include "mexhost.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define OS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OS_SANITIZED 1
-#endif
-#endif
-#ifndef OS_SANITIZED
-#define OS_SANITIZED 0
-#endif
+#include "test_build.h"
 
 namespace os {
 
-// Trajectory counts shrink under the sanitizer, where every step is several times
-// slower; tolerances that depend on the count are derived from it.
-inline double scaledCount(double optimised, double sanitized)
-{
-  return OS_SANITIZED ? sanitized : optimised;
-}
+using test_build::scaledCount;
 
 enum Input {
   boxdomain = 0, deltatenhance, random_C, diffusive, multiplier, U_vel, z, e, m_w, Kb, T0,

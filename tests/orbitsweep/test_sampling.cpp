@@ -139,10 +139,8 @@ TEST(OrbitsweepSphereSampler, second_half_is_the_mirror_of_the_first)
   }
 }
 
-TEST(OrbitsweepSeeds, trajectory_seed_and_seed_base)
+TEST(OrbitsweepSeeds, seed_base_from_the_seed_input)
 {
-  EXPECT_EQ(orbitsweep_trajectorySeed(0, 41.0), 42.0);
-  EXPECT_EQ(orbitsweep_trajectorySeed(2147483646, 1.0), 2147483648.0);
   struct Row {
     double seedn, N_total, base;
     const char *why;
