@@ -120,6 +120,9 @@ void spintrace_cycles(emlrtCTX ctx, const spintrace_Model &m, const spintrace_Co
 
   /* The cycles. */
   for (int32_T cyc = 0; cyc < c.itn; cyc++) {
+    /* The trajectory loop stops on a break request by itself; a cycle with few
+     * or no trajectories is stopped here. */
+    spintrace_pollBreak(ctx);
     for (int32_T k = 0; k < c.inp * c.rr; k++) {
       Q->data[k] = 0.0;
     }
@@ -159,6 +162,7 @@ void spintrace_cycles(emlrtCTX ctx, const spintrace_Model &m, const spintrace_Co
     turnedModel.fz = rz;
 
     for (int32_T ig = 1; ig <= c.inp; ig++) {
+      spintrace_pollBreak(ctx);
       const real_T g = gst_data[ig - 1];
       const real_T v = muDoubleScalarSqrt((((xk * 2.0) * t) * g) / mu);
       b_rand(imp, B);

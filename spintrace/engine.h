@@ -5,12 +5,21 @@
 #ifndef SPINTRACE_ENGINE_H
 #define SPINTRACE_ENGINE_H
 
+#include "breakpoll.h"
 #include "emlrt.h"
 #include "emxtypes.h"
 #include "gsang.h"
 #include "potential.h"
 #include "raise.h"
 
+
+/* Raises "EMLRT:runTime:UserBreak" when the host has asked to stop. Calling
+ * thread only: every step of the serial searches and every cycle and energy
+ * point polls it; the trajectory loop polls through the loop frame. */
+inline void spintrace_pollBreak(emlrtCTX ctx)
+{
+  support_pollBreak(static_cast<const emlrtStack *>(ctx));
+}
 
 /* The counts of one call, truncated toward zero once they are checked. */
 struct spintrace_Counts {

@@ -86,6 +86,7 @@ real_T startDistance(emlrtCTX ctx, const spintrace_Model &m, real_T E0, real_T s
   real_T V = m.energy(r);
   int32_T outward = 0;
   while (muDoubleScalarAbs(V / E0) > sw1 && outward < kStartOutwardCap) {
+    spintrace_pollBreak(ctx); /* a step may be a whole trajectory */
     r += kStartOutwardStep;
     V = m.energy(r);
     outward++;
@@ -101,6 +102,7 @@ real_T startDistance(emlrtCTX ctx, const spintrace_Model &m, real_T E0, real_T s
           "interaction); take it out of fx, or lower sw1.",
           r, sw1);
     }
+    spintrace_pollBreak(ctx);
     const real_T next = r - kStartInwardStep;
     /* Past the far side, or so far out that the step no longer moves r. */
     if (next < farSide || next == r) {
@@ -217,6 +219,7 @@ real_T spintrace_searches(emlrtCTX ctx, const spintrace_Model &m, const spintrac
         if (outward >= kImpactOutwardCap) {
           impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kOutwardCapReached, false);
         }
+        spintrace_pollBreak(ctx);
         const real_T next = b + kImpactOutwardStep;
         if (next == b) {
           impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kStepTooSmall,
@@ -233,6 +236,7 @@ real_T spintrace_searches(emlrtCTX ctx, const spintrace_Model &m, const spintrac
       real_T probe = b;
       bool deflected = false;
       for (int32_T j = 1; j <= kConfirmMaxSteps; j++) {
+        spintrace_pollBreak(ctx);
         const real_T next = probe + kImpactOutwardStep;
         if (next == probe) {
           break;
@@ -264,6 +268,7 @@ real_T spintrace_searches(emlrtCTX ctx, const spintrace_Model &m, const spintrac
       if (inward == kImpactInwardCap) {
         impactSearchFailed(ctx, m, ig, v, b, rstart, chi, cmin, kInwardCapReached, fromGuess);
       }
+      spintrace_pollBreak(ctx);
       const real_T next = b - kImpactInwardStep;
       if (next < farSide || next == b) {
         impactSearchFailed(ctx, m, ig, v, next, rstart, chi, cmin,
