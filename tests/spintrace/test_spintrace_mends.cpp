@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
-#include <chrono>
 #include <functional>
 
+#include "interrupt.h"
 #include "spintrace_case.h"
 
 using namespace spintrace_test;
@@ -179,13 +179,14 @@ TEST(SpintraceMends, runaway_first_guess_ends_at_once_naming_rad)
   Case c = quick();
   c.inp = 1;
   c.rad = {2147483648.0};
-  const auto t0 = std::chrono::steady_clock::now();
+  /* Bounded in processor time of the process, not wall time: on a loaded machine
+   * the call may wait for a core, but the work it does stays small. */
+  const double cpu0 = processSeconds();
   mexhost_Result r = mod.call(c);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpuSeconds = processSeconds() - cpu0;
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.id, "spintrace:bMaxNotFound:rad") << r.message;
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(cpuSeconds, kBreakReactionSeconds);
   /* The same call with an ordinary radius computes. */
   c.rad = {1.5};
   EXPECT_EQ(mod.run(c).size(), 4u);
