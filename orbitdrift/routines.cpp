@@ -17,18 +17,6 @@ void power_col(const emxArray_real_T *x, emxArray_real_T *y)
   }
 }
 
-void power_N3(const emxArray_real_T *x, emxArray_real_T *y)
-{
-  const int32_T n = x->size[0];
-  const int32_T old = support_emxNumel(y);
-  y->size[0] = n;
-  y->size[1] = 3;
-  support_emxEnsureCapacity_real_T(y, old);
-  for (int32_T i = 0; i < 3 * n; i++) {
-    y->data[i] = x->data[i] * x->data[i];
-  }
-}
-
 real_T mean2000(const real_T p[2000])
 {
   real_T s = p[0];
