@@ -22,8 +22,10 @@ function test_interrupt()
   interrupted(@() shadowcast_mex(wide{:}), 'shadowcast_mex');
   % Orientations drawn one by one from the interpreter's generator: the interrupt
   % also reaches the interpreter while the module calls it.
-  many = wide; many{5} = 1; many{6} = 2e6;
-  interrupted(@() shadowcast_mex(many{:}), 'shadowcast_mex (serial draws)');
+  % The draws come in batches, so this call is short (about a second for 4e6
+  % orientations): the interrupt comes early.
+  many = wide; many{5} = 1; many{6} = 4e6;
+  interrupted(@() shadowcast_mex(many{:}), 'shadowcast_mex (serial draws)', 0.25);
   b = shadowcast_mex(disc{:});
   exact = pi * 1.5^2;
   tol = 4 * 9 * sqrt((exact / 9) * (1 - exact / 9) / 80000);
@@ -32,8 +34,10 @@ function test_interrupt()
   end
 end
 
-function interrupted(call, name)
-  delay = 1;
+function interrupted(call, name, delay)
+  if nargin < 3
+    delay = 1;
+  end
   system(sprintf('sleep %g; kill -INT %d', delay, getpid()), false, 'async');
   t = tic;
   id = '';
