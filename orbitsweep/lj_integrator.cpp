@@ -87,70 +87,21 @@ template <bool kWithLJ>
 inline void siteTerms(const Field &f, const real_T p[3], const SiteScratch &s, real_T E[3],
                       real_T ind[3], real_T LJ[3], real_T *m)
 {
+  const orbitsweep_SitePass o = {s.rx, s.ry, s.rz, s.inv, s.w, nullptr};
+  const real_T *c6 = kWithLJ ? f.c6 : nullptr;
+  real_T S, T[3], near;
   if (f.sitePasses != nullptr) {
-    const orbitsweep_SitePass o = {s.rx, s.ry, s.rz, s.inv, s.w, nullptr};
-    real_T S, T[3], near;
-    f.sitePasses->fieldSums(f.siteXYZ, f.nSites, p, f.siteQ,
-                                        kWithLJ ? f.c6 : nullptr, f.c12, &o, E, &S, T, LJ,
-                                        &near);
-    ind[0] = (T[0] - E[0] * S) * f.halfF;
-    ind[1] = (T[1] - E[1] * S) * f.halfF;
-    ind[2] = (T[2] - E[2] * S) * f.halfF;
-    if (kWithLJ) {
-      *m = near;
-    }
-    return;
+    f.sitePasses->fieldSums(f.siteXYZ, f.nSites, p, f.siteQ, c6, f.c12, &o, E, &S, T, LJ,
+                            &near);
+  } else {
+    plainFieldSums(f.siteXYZ, f.onesSites, f.nSites, p, f.siteQ, c6, f.c12, o, E, &S, T, LJ,
+                   &near);
   }
-  const int32_T n = f.nSites;
-  const real_T *X = f.siteXYZ;
-  real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, S = 0.0;
-  real_T Lx = 0.0, Ly = 0.0, Lz = 0.0;
-  Nearest near;
-  for (int32_T k = 0; k < n; k++) {
-    real_T one = f.onesSites[k];
-    real_T rx = X[k] - p[0] * one;
-    real_T ry = X[k + n] - p[1] * one;
-    real_T rz = X[k + 2 * n] - p[2] * one;
-    real_T rho = (rx * rx + ry * ry) + rz * rz;
-    real_T inv = 1.0 / rho;
-    real_T w = (inv * muDoubleScalarSqrt(inv)) * f.siteQ[k];
-    s.rx[k] = rx;
-    s.ry[k] = ry;
-    s.rz[k] = rz;
-    s.inv[k] = inv;
-    s.w[k] = w;
-    Ex += rx * w;
-    Ey += ry * w;
-    Ez += rz * w;
-    S = (k == 0) ? w : S + w;
-    if (kWithLJ) {
-      real_T lam = ljFactor(inv, f.c6[k], f.c12[k]);
-      Lx += rx * lam;
-      Ly += ry * lam;
-      Lz += rz * lam;
-      near.keep(rho);
-    }
-  }
-  real_T Tx = 0.0, Ty = 0.0, Tz = 0.0;
-  for (int32_T k = 0; k < n; k++) {
-    real_T rx = s.rx[k], ry = s.ry[k], rz = s.rz[k];
-    real_T h = (rx * Ex + ry * Ey) + rz * Ez;
-    real_T g = ((s.w[k] * s.inv[k]) * h) * 3.0;
-    Tx += rx * g;
-    Ty += ry * g;
-    Tz += rz * g;
-  }
-  E[0] = Ex;
-  E[1] = Ey;
-  E[2] = Ez;
-  ind[0] = (Tx - Ex * S) * f.halfF;
-  ind[1] = (Ty - Ey * S) * f.halfF;
-  ind[2] = (Tz - Ez * S) * f.halfF;
+  ind[0] = (T[0] - E[0] * S) * f.halfF;
+  ind[1] = (T[1] - E[1] * S) * f.halfF;
+  ind[2] = (T[2] - E[2] * S) * f.halfF;
   if (kWithLJ) {
-    LJ[0] = Lx;
-    LJ[1] = Ly;
-    LJ[2] = Lz;
-    *m = near.value();
+    *m = near;
   }
 }
 

@@ -63,66 +63,21 @@ struct Centre {
 /* Sums run in index order from 0.0, as plain row-times-matrix products. */
 inline void centreTerms(const Ion &ion, const real_T p[3], const CentreScratch &s, Centre *c)
 {
+  const orbitsweep_SitePass o = {s.rx, s.ry, s.rz, s.y, s.w, s.z};
+  real_T S, T[3], LJ[3];
   if (ion.passes != nullptr) {
-    const orbitsweep_SitePass o = {s.rx, s.ry, s.rz, s.y, s.w, s.z};
-    real_T S, T[3], LJ[3];
-    ion.passes->fieldSums(ion.atomXYZ, ion.n, p, ion.siteQ, nullptr, nullptr, &o,
-                                        c->E, &S, T, LJ, &c->m);
-    const real_T Ex = c->E[0], Ey = c->E[1], Ez = c->E[2];
-    c->D[0] = (T[0] - Ex * S) * ion.F2;
-    c->D[1] = (T[1] - Ey * S) * ion.F2;
-    c->D[2] = (T[2] - Ez * S) * ion.F2;
-    c->E2 = (Ex * Ex + Ey * Ey) + Ez * Ez;
-    c->Udip = ion.F4 * c->E2;
-    return;
+    ion.passes->fieldSums(ion.atomXYZ, ion.n, p, ion.siteQ, nullptr, nullptr, &o, c->E, &S, T,
+                          LJ, &c->m);
+  } else {
+    plainFieldSums(ion.atomXYZ, ion.onesAtoms, ion.n, p, ion.siteQ, nullptr, nullptr, o, c->E,
+                   &S, T, LJ, &c->m);
   }
-  const int32_T n = ion.n;
-  const real_T *X = ion.atomXYZ;
-  real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, S = 0.0;
-  real_T near = INFINITY;
-  bool seen = false;
-  for (int32_T i = 0; i < n; i++) {
-    real_T one = ion.onesAtoms[i];
-    real_T rx = X[i] - p[0] * one;
-    real_T ry = X[i + n] - p[1] * one;
-    real_T rz = X[i + 2 * n] - p[2] * one;
-    real_T rho = (rx * rx + ry * ry) + rz * rz;
-    real_T y = 1.0 / rho;
-    real_T z = muDoubleScalarSqrt(y);
-    real_T w = (y * z) * ion.siteQ[i];
-    s.rx[i] = rx;
-    s.ry[i] = ry;
-    s.rz[i] = rz;
-    s.y[i] = y;
-    s.z[i] = z;
-    s.w[i] = w;
-    Ex += rx * w;
-    Ey += ry * w;
-    Ez += rz * w;
-    S = (i == 0) ? w : S + w;
-    /* Smallest rho with NaN skipped: a select from +Inf that a NaN never wins,
-     * and a note of whether any entry was a number (NaN only if none was). */
-    near = rho < near ? rho : near;
-    seen = seen | (rho == rho);
-  }
-  real_T Tx = 0.0, Ty = 0.0, Tz = 0.0;
-  for (int32_T i = 0; i < n; i++) {
-    real_T rx = s.rx[i], ry = s.ry[i], rz = s.rz[i];
-    real_T h = (rx * Ex + ry * Ey) + rz * Ez;
-    real_T g = ((s.w[i] * s.y[i]) * h) * 3.0;
-    Tx += rx * g;
-    Ty += ry * g;
-    Tz += rz * g;
-  }
-  c->E[0] = Ex;
-  c->E[1] = Ey;
-  c->E[2] = Ez;
-  c->D[0] = (Tx - Ex * S) * ion.F2;
-  c->D[1] = (Ty - Ey * S) * ion.F2;
-  c->D[2] = (Tz - Ez * S) * ion.F2;
+  const real_T Ex = c->E[0], Ey = c->E[1], Ez = c->E[2];
+  c->D[0] = (T[0] - Ex * S) * ion.F2;
+  c->D[1] = (T[1] - Ey * S) * ion.F2;
+  c->D[2] = (T[2] - Ez * S) * ion.F2;
   c->E2 = (Ex * Ex + Ey * Ey) + Ez * Ez;
   c->Udip = ion.F4 * c->E2;
-  c->m = seen ? near : NAN;
 }
 
 /* Orientation k: acceleration A (3) and energy e (J) of the molecule with its end

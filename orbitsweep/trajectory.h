@@ -12,6 +12,7 @@
 
 #include "convert.h"
 #include "integrators.h"
+#include "kernel_passes.h"
 #include "mathutil.h"
 #include "numerics.h"
 #include "sweep_exit.h"
@@ -126,6 +127,73 @@ inline bool onesAreOne(const real_T *ones, int32_T n)
     all = all & (ones[i] == 1.0);
   }
   return all;
+}
+
+/* The field pass element by element, with the position multiplied by the column
+ * of ones as written: what the block passes compute (orbitsweep_BlockPasses
+ * fieldSums) for a column of ones that is not exactly one. */
+inline void plainFieldSums(const real_T *X, const real_T *ones, int32_T n, const real_T p[3],
+                           const real_T *q, const real_T *c6, const real_T *c12,
+                           const orbitsweep_SitePass &o, real_T E[3], real_T *S, real_T T[3],
+                           real_T LJ[3], real_T *m)
+{
+  real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, Sw = 0.0;
+  real_T Lx = 0.0, Ly = 0.0, Lz = 0.0;
+  real_T near = INFINITY; /* NaN skipped: a NaN is never smaller */
+  bool seen = false;
+  for (int32_T k = 0; k < n; k++) {
+    real_T one = ones[k];
+    real_T rx = X[k] - p[0] * one;
+    real_T ry = X[k + n] - p[1] * one;
+    real_T rz = X[k + 2 * n] - p[2] * one;
+    real_T rho = (rx * rx + ry * ry) + rz * rz;
+    real_T y = 1.0 / rho;
+    real_T z = muDoubleScalarSqrt(y);
+    real_T w = (y * z) * q[k];
+    o.rx[k] = rx;
+    o.ry[k] = ry;
+    o.rz[k] = rz;
+    o.y[k] = y;
+    o.w[k] = w;
+    if (o.z != nullptr) {
+      o.z[k] = z;
+    }
+    Ex += rx * w;
+    Ey += ry * w;
+    Ez += rz * w;
+    Sw = (k == 0) ? w : Sw + w;
+    if (c6 != nullptr) {
+      real_T x6 = (y * y) * y;
+      real_T lam = ((c6[k] - x6 * c12[k]) * x6) * y;
+      Lx += rx * lam;
+      Ly += ry * lam;
+      Lz += rz * lam;
+    }
+    near = rho < near ? rho : near;
+    seen = seen | (rho == rho);
+  }
+  real_T Tx = 0.0, Ty = 0.0, Tz = 0.0;
+  for (int32_T k = 0; k < n; k++) {
+    real_T rx = o.rx[k], ry = o.ry[k], rz = o.rz[k];
+    real_T h = (rx * Ex + ry * Ey) + rz * Ez;
+    real_T g = ((o.w[k] * o.y[k]) * h) * 3.0;
+    Tx += rx * g;
+    Ty += ry * g;
+    Tz += rz * g;
+  }
+  E[0] = Ex;
+  E[1] = Ey;
+  E[2] = Ez;
+  *S = Sw;
+  T[0] = Tx;
+  T[1] = Ty;
+  T[2] = Tz;
+  if (c6 != nullptr) {
+    LJ[0] = Lx;
+    LJ[1] = Ly;
+    LJ[2] = Lz;
+  }
+  *m = seen ? near : NAN;
 }
 
 inline int32_T countOf(real_T n)

@@ -201,3 +201,36 @@ TEST(orbitsweep_block_passes, nearest_distance_and_nan_entries_in_any_lane)
     }
   }
 }
+
+TEST(orbitsweep_block_passes, a_column_of_ones_that_is_not_one_multiplies_the_position)
+{
+  /* With every multiplier 2.0 the offsets are X - 2p, which the block passes do
+   * not form: the element-by-element loops take over, and the acceleration at p
+   * is bit for bit the one at 2p with a column of exact ones. */
+  ModeGuard guard;
+  const Scene sc = ball(40, 77u);
+  PointIon ion = pointIonOf(sc);
+  std::vector<double> twos(sc.atoms.size(), 2.0);
+  std::vector<double> buf = scratchFor(ion.sites.size(), ion.atoms.size());
+  orbitsweep_KernelScratch scratch = {buf.data(), buf.size()};
+  const double p[3] = {3e-10, -2e-10, 4e-10}, p2[3] = {6e-10, -4e-10, 8e-10};
+  for (bool allCharged : {false, true}) {
+    SCOPED_TRACE(allCharged ? "all charged" : "general");
+    const double *lj = allCharged ? ion.siteXYZ.data() : ion.atomXYZ.data();
+    double a[3], E[3], m, a2[3], E2[3], m2;
+    orbitsweep_pointAcceleration(p, (double)ion.sites.size(), ion.siteXYZ.data(), twos.data(),
+                                 ion.q.data(), ion.siteQ2.data(), ion.Force_const, false,
+                                 (int32_T)ion.atoms.size(), lj, twos.data(), ion.c6.data(),
+                                 ion.c12.data(), &scratch, a, E, &m);
+    orbitsweep_pointAcceleration(p2, (double)ion.sites.size(), ion.siteXYZ.data(),
+                                 ion.onesSites.data(), ion.q.data(), ion.siteQ2.data(),
+                                 ion.Force_const, false, (int32_T)ion.atoms.size(), lj,
+                                 ion.onesAtoms.data(), ion.c6.data(), ion.c12.data(), &scratch,
+                                 a2, E2, &m2);
+    for (int j = 0; j < 3; j++) {
+      EXPECT_TRUE(sameBits(a[j], a2[j])) << j;
+      EXPECT_TRUE(sameBits(E[j], E2[j])) << j;
+    }
+    EXPECT_TRUE(sameBits(m, m2));
+  }
+}
