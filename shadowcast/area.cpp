@@ -249,13 +249,16 @@ static inline int32_T scanRun(real_T rx, real_T ry, const real_T *ax, const real
   return 0;
 }
 
-int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, const real_T *ax,
-                             const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
-                             const volatile uint8_T *breakFlag)
+/* The point loop of both hit tests: scanPoint(j) answers 1 (hit), 0 (miss)
+ * or -1 (break requested) for point j; hits are marked and counted, and the
+ * break byte is read again after every point. */
+template <class ScanPoint>
+static inline int32_T countPoints(int32_T np, int8_T *inOut, const volatile uint8_T *breakFlag,
+                                  ScanPoint scanPoint)
 {
   int32_T count = 0;
   for (int32_T j = 0; j < np; j++) {
-    const int32_T r = scanAtoms(px[j], py[j], ax, ay, totRad, 0, na, breakFlag);
+    const int32_T r = scanPoint(j);
     if (r < 0) {
       return -1;
     }
@@ -268,6 +271,15 @@ int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, con
     }
   }
   return count;
+}
+
+int32_T shadowcast_countHits(const real_T *px, const real_T *py, int32_T np, const real_T *ax,
+                             const real_T *ay, const real_T *totRad, int32_T na, int8_T *inOut,
+                             const volatile uint8_T *breakFlag)
+{
+  return countPoints(np, inOut, breakFlag, [&](int32_T j) {
+    return scanAtoms(px[j], py[j], ax, ay, totRad, 0, na, breakFlag);
+  });
 }
 
 /* ---- The binned hit test.
@@ -523,44 +535,35 @@ int32_T shadowcast_countHitsInGrid(const shadowcast_Grid *grid, const real_T *px
                                    const volatile uint8_T *breakFlag)
 {
   const shadowcast_Grid &g = *grid;
-  int32_T count = 0;
-  for (int32_T j = 0; j < np; j++) {
+  return countPoints(np, inOut, breakFlag, [&](int32_T j) {
     const real_T rx = px[j];
     const real_T ry = py[j];
-    int32_T r = 0;
     /* A NaN point fails every comparison of the plain scan: a miss. */
-    if (!muDoubleScalarIsNaN(rx) && !muDoubleScalarIsNaN(ry)) {
-      int32_T c[2];
-      cellPair(g, rx, ry, c);
-      const int32_T first = c[0] > 0 ? c[0] - 1 : 0;
-      const int32_T last = c[0] + 1 < g.cols ? c[0] + 1 : c[0];
-      /* The point's own row first: most hits are found there. The cells of a
-       * row lie side by side in the sorted arrays, so three cells are one
-       * run. */
-      const int32_T rows[3] = {c[1], c[1] - 1, c[1] + 1};
-      for (int32_T i = 0; i < 3 && r == 0; i++) {
-        if (rows[i] < 0 || rows[i] >= g.rows) {
-          continue;
-        }
-        const int32_T base = rows[i] * g.cols;
-        r = scanRun(rx, ry, g.sx, g.sy, g.st, g.start[base + first], g.start[base + last + 1]);
-        if (r == 0 && *breakFlag != 0U) {
-          return -1;
-        }
+    if (muDoubleScalarIsNaN(rx) || muDoubleScalarIsNaN(ry)) {
+      return 0;
+    }
+    int32_T c[2];
+    cellPair(g, rx, ry, c);
+    const int32_T first = c[0] > 0 ? c[0] - 1 : 0;
+    const int32_T last = c[0] + 1 < g.cols ? c[0] + 1 : c[0];
+    /* The point's own row first: most hits are found there. The cells of a
+     * row lie side by side in the sorted arrays, so three cells are one
+     * run. */
+    const int32_T rows[3] = {c[1], c[1] - 1, c[1] + 1};
+    for (int32_T i = 0; i < 3; i++) {
+      if (rows[i] < 0 || rows[i] >= g.rows) {
+        continue;
+      }
+      const int32_T base = rows[i] * g.cols;
+      if (scanRun(rx, ry, g.sx, g.sy, g.st, g.start[base + first], g.start[base + last + 1]) != 0) {
+        return 1;
+      }
+      if (*breakFlag != 0U) {
+        return -1;
       }
     }
-    if (r < 0) {
-      return -1;
-    }
-    if (r > 0) {
-      inOut[j] = 1;
-      count++;
-    }
-    if (*breakFlag != 0U) {
-      return -1;
-    }
-  }
-  return count;
+    return 0;
+  });
 }
 
 int32_T shadowcast_countHitsBinned(const real_T *px, const real_T *py, int32_T np,
