@@ -130,14 +130,7 @@ typedef struct orbitdrift_TrajectoryInputs {
 } orbitdrift_TrajectoryInputs;
 
 /* Where one region's particles enter (ångström). */
-typedef struct orbitdrift_RegionGeometry {
-  real_T sphereCentre[3]; /* sphere region */
-  real_T sphereRadius;
-  real_T N_total;
-  real_T lo[3]; /* face regions: lower and upper bounds and extents of the box */
-  real_T hi[3];
-  real_T len[3];
-} orbitdrift_RegionGeometry;
+typedef sweep_RegionGeometry orbitdrift_RegionGeometry;
 
 /* The result matrix of a region and the shared counts. Row i (0-based) of the
  * region is trajResults[i], trajResults[i + ld], trajResults[i + 2 ld]; the body

@@ -382,30 +382,9 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
     tin.qpol = in->qpol;
 
     orbitsweep_RegionGeometry geo;
-    for (int32_T j = 0; j < 3; j++) {
-      geo.sphereCentre[j] = dom.sphereCentre[j];
-    }
-    geo.sphereRadius = dom.sphereRadius;
-    geo.N_total = in->N_total;
-    geo.lo[0] = dom.xMin;
-    geo.lo[1] = dom.yMin;
-    geo.lo[2] = dom.zMin;
-    geo.hi[0] = dom.xMax;
-    geo.hi[1] = dom.yMax;
-    geo.hi[2] = dom.zMax;
-    geo.len[0] = dom.Lx;
-    geo.len[1] = dom.Ly;
-    geo.len[2] = dom.Lz;
-
-    int32_T counts[3] = {0, 0, 0};
-    if (dom.useSphere) {
-      counts[0] = clampCount(in->N_total);
-    } else {
-      counts[0] = clampCount(dom.Nx);
-      counts[1] = clampCount(dom.Ny);
-      counts[2] = clampCount(dom.Nz);
-    }
-    const real_T rows = ((real_T)counts[0] + (real_T)counts[1]) + (real_T)counts[2];
+    sweep_regionGeometry(&dom, in->N_total, &geo);
+    int32_T counts[3];
+    const real_T rows = sweep_regionCounts(&dom, in->N_total, counts);
     if (rows > kMaxRows) {
       refuse(ctx, "N_total", "Input 'N_total' (%g) gives more trajectories than can be held.",
              in->N_total);

@@ -12,6 +12,7 @@
 #include "emlrt.h"
 #include "integrators.h"
 #include "random.h"
+#include "sweep_domain.h"
 #include "sweep_sampling.h"
 
 /* The trajectory starts are the shared samplers of the two trajectory engines,
@@ -82,14 +83,7 @@ typedef enum {
   ORBITSWEEP_REGION_ZFACES
 } orbitsweep_RegionKind;
 
-typedef struct orbitsweep_RegionGeometry {
-  real_T sphereCentre[3]; /* sphere */
-  real_T sphereRadius;
-  real_T N_total;
-  real_T lo[3]; /* faces: lower and upper bounds and extents of the box */
-  real_T hi[3];
-  real_T len[3];
-} orbitsweep_RegionGeometry;
+typedef sweep_RegionGeometry orbitsweep_RegionGeometry;
 
 /* Totals a region adds to, under the module's nest lock, once per thread. */
 typedef struct orbitsweep_RegionTotals {

@@ -224,3 +224,42 @@ void sweep_domain(const sweep_DomainIon *ion, const sweep_DomainInputs *in,
                          &out->Nx, &out->Ny, &out->Nz, &out->normalisation);
   }
 }
+
+void sweep_regionGeometry(const sweep_Domain *dom, real_T N_total, sweep_RegionGeometry *geo)
+{
+  for (int32_T j = 0; j < 3; j++) {
+    geo->sphereCentre[j] = dom->sphereCentre[j];
+  }
+  geo->sphereRadius = dom->sphereRadius;
+  geo->N_total = N_total;
+  geo->lo[0] = dom->xMin;
+  geo->lo[1] = dom->yMin;
+  geo->lo[2] = dom->zMin;
+  geo->hi[0] = dom->xMax;
+  geo->hi[1] = dom->yMax;
+  geo->hi[2] = dom->zMax;
+  geo->len[0] = dom->Lx;
+  geo->len[1] = dom->Ly;
+  geo->len[2] = dom->Lz;
+}
+
+static int32_T nonNegativeCount(real_T count)
+{
+  int32_T n = support_truncToInt32(count);
+  return n < 0 ? 0 : n;
+}
+
+real_T sweep_regionCounts(const sweep_Domain *dom, real_T N_total, int32_T counts[3])
+{
+  counts[0] = 0;
+  counts[1] = 0;
+  counts[2] = 0;
+  if (dom->useSphere) {
+    counts[0] = nonNegativeCount(N_total);
+  } else {
+    counts[0] = nonNegativeCount(dom->Nx);
+    counts[1] = nonNegativeCount(dom->Ny);
+    counts[2] = nonNegativeCount(dom->Nz);
+  }
+  return ((real_T)counts[0] + (real_T)counts[1]) + (real_T)counts[2];
+}

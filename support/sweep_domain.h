@@ -74,4 +74,22 @@ void sweep_boxCounts(real_T Lx, real_T Ly, real_T Lz, real_T N_total, real_T rho
                           real_T m_gas, real_T *Nx, real_T *Ny, real_T *Nz,
                           real_T *normalisation);
 
+/* Where one region's particles enter (ångström), as the region bodies read it. */
+typedef struct sweep_RegionGeometry {
+  real_T sphereCentre[3]; /* sphere region */
+  real_T sphereRadius;
+  real_T N_total;
+  real_T lo[3]; /* face regions: lower and upper bounds and extents of the box */
+  real_T hi[3];
+  real_T len[3];
+} sweep_RegionGeometry;
+
+/* The region geometry of an orientation's domain. */
+void sweep_regionGeometry(const sweep_Domain *dom, real_T N_total, sweep_RegionGeometry *geo);
+
+/* Trajectories of the orientation's regions: N_total for the sphere (one region),
+ * else the x, y and z face-pair counts; each truncated, negative counts none.
+ * Returns their sum as a double, for the caller's bound on the rows. */
+real_T sweep_regionCounts(const sweep_Domain *dom, real_T N_total, int32_T counts[3]);
+
 #endif
