@@ -72,12 +72,29 @@ struct AreaLoop {
   real_T randPoints;
   real_T inatomValue;
   int32_T inatom;
+  int32_T chunk; /* orientations a thread prepares per round */
   real_T *PA;
 };
 
+/* Iterations of each thread prepared per round of the staged loop: at most
+ * 64 orientations, and their uniforms within about half a megabyte. */
+int32_T stageChunk(real_T randPoints)
+{
+  const real_T perOrientation = 16.0 * randPoints; /* bytes of x and y uniforms */
+  if (!(perOrientation >= 1.0)) {
+    return 64;
+  }
+  const real_T c = muDoubleScalarFloor(524288.0 / perOrientation);
+  return c < 1.0 ? 1 : (c > 64.0 ? 64 : (int32_T)c);
+}
+
 /* One thread's part of the loop: its buffers, created on its first iteration
  * (registered on its own heap-reference stack, so an error frees them) and
- * reused for the rest of its block. */
+ * reused for the rest of its block. An orientation is run in two parts:
+ * prepare, on the thread whose block holds it (the checks, and the point
+ * uniforms from that thread's stream, kept in a slot of the thread's stage),
+ * and finish, on any thread (rotation, box, points, hit test and estimate,
+ * from the owner's slot). */
 class AreaWorker {
 public:
   AreaWorker(const AreaLoop *loop, emlrtCTX tctx) : loop_(loop)
@@ -87,22 +104,29 @@ public:
     st_.prev = loop->sp;
   }
 
+  /* Both parts on this thread, the uniforms in a stage of one slot. */
   void operator()(int32_T m)
   {
+    fill(0, 1);
+    finish(*this, 0, m);
+  }
+
+  /* The stage gets all the slots of a round at the first, so that a slot
+   * another thread reads never moves. */
+  void prepare(int32_T m, int32_T slot)
+  {
+    (void)m;
+    fill(slot, loop_->chunk);
+  }
+
+private:
+  /* The checks of an orientation and its uniforms, into `slot` of a stage of
+   * at least `slots` slots. */
+  void fill(int32_T slot, int32_T slots)
+  {
     const AreaLoop &L = *loop_;
-    if (!ready_) {
-      emxInit_real_T(&st_, &fxx_, 2, &p_emlrtRTEI);
-      emxInit_real_T(&st_, &fyy_, 2, &p_emlrtRTEI);
-      emxInit_real_T(&st_, &randxLoc_, 2, &q_emlrtRTEI);
-      emxInit_real_T(&st_, &randyLoc_, 2, &q_emlrtRTEI);
-      emxInit_int8_T(&st_, &inOut_, &r_emlrtRTEI);
-      emxInit_real_T(&st_, &grid_, 1, &p_emlrtRTEI);
-      emxInit_real_T(&st_, &totRad_, 1, &m_emlrtRTEI);
-      ready_ = true;
-    }
+    init();
     const int32_T n = L.inatom;
-    setRow(fxx_, n);
-    setRow(fyy_, n);
     if (n == 0) {
       shadowcast_raise(&st_, &g_emlrtRTEI, "Coder:toolbox:eml_min_or_max_varDimZero",
                        "The projected row of an orientation is empty (inatom is 0): it has no "
@@ -111,15 +135,42 @@ public:
     if (n == 2147483647) {
       check_forloop_overflow_error(&st_);
     }
+    /* The box reads rad, and the hit test totRad, for every atom. */
+    if (n > L.nRad) {
+      emlrtDynamicBoundsCheckR2012b(L.nRad + 1, 1, L.nRad, &emlrtBCI, &st_);
+    }
+    /* All x uniforms of the orientation before its y uniforms. */
+    st_.site = &d_emlrtRSI;
+    b_rand(&st_, L.randPoints, randxLoc_);
+    st_.site = &e_emlrtRSI;
+    b_rand(&st_, L.randPoints, randyLoc_);
+    checkCount(&st_, L.randPoints, &e_emlrtDCI, &f_emlrtDCI);
+    /* The point loop and the atom loop have the same range for every
+     * orientation and point. */
+    emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.randPoints, mxDOUBLE_CLASS,
+                                  support_truncToInt32(L.randPoints), &d_emlrtRTEI, &st_);
+    emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.inatomValue, mxDOUBLE_CLASS, n, &e_emlrtRTEI, &st_);
+    const int32_T np = randxLoc_->size[0];
+    if (slot >= slots_) {
+      growStage(slot + 1 > slots ? slot + 1 : slots, np);
+    }
+    copy(randxLoc_->data, np, stageX(slot, np));
+    copy(randyLoc_->data, np, stageX(slot, np) + np);
+  }
+
+public:
+  void finish(const AreaWorker &owner, int32_T slot, int32_T m)
+  {
+    const AreaLoop &L = *loop_;
+    init();
+    const int32_T n = L.inatom;
+    setRow(fxx_, n);
+    setRow(fyy_, n);
     /* Orientation m + 1, rotated here rather than stored for every orientation
      * beforehand: the same coordinates, without an nRot x inatom x 3 array. */
     st_.site = &c_emlrtRSI;
     quaternionBase_rotatepoint(&st_, L.quats + 4 * m, L.x, L.y, L.z, n, fxx_->data, fyy_->data,
                                nullptr);
-    /* The box reads rad, and the hit test totRad, for every atom. */
-    if (n > L.nRad) {
-      emlrtDynamicBoundsCheckR2012b(L.nRad + 1, 1, L.nRad, &emlrtBCI, &st_);
-    }
     /* The enlarged radii, the grid's scratch and its reach depend on the atoms
      * alone: set up on the thread's first orientation, reused by the others.
      * Each thread forms its own enlarged radii (the same sums) rather than
@@ -136,27 +187,20 @@ public:
     real_T box[4];
     shadowcast_sampleBox(fxx_->data, fyy_->data, L.rad, L.radgas, n, box);
 
-    /* All x uniforms of the orientation before its y uniforms. */
-    st_.site = &d_emlrtRSI;
-    b_rand(&st_, L.randPoints, randxLoc_);
-    const real_T w = box[1] - box[0];
-    spread(randxLoc_, w, box[0]);
-    st_.site = &e_emlrtRSI;
-    b_rand(&st_, L.randPoints, randyLoc_);
-    const real_T h = box[3] - box[2];
-    spread(randyLoc_, h, box[2]);
-
-    checkCount(&st_, L.randPoints, &e_emlrtDCI, &f_emlrtDCI);
     const int32_T np = support_truncToInt32(L.randPoints);
+    setColumn(randxLoc_, np);
+    setColumn(randyLoc_, np);
+    const real_T w = box[1] - box[0];
+    spread(owner.stageX(slot, np), np, w, box[0], randxLoc_->data);
+    const real_T h = box[3] - box[2];
+    spread(owner.stageX(slot, np) + np, np, h, box[2], randyLoc_->data);
+
     int32_T old = inOut_->size[0];
     inOut_->size[0] = np;
     emxEnsureCapacity_int8_T(&st_, inOut_, old, &r_emlrtRTEI);
     for (int32_T j = 0; j < np; j++) {
       inOut_->data[j] = 0;
     }
-    /* The atom loop has the same range for every point: checked once here. */
-    emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.randPoints, mxDOUBLE_CLASS, np, &d_emlrtRTEI, &st_);
-    emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.inatomValue, mxDOUBLE_CLASS, n, &e_emlrtRTEI, &st_);
     int32_T count = shadowcast_countHitsBinned(randxLoc_->data, randyLoc_->data, np, fxx_->data,
                                                fyy_->data, totRad_->data, n, box, reach_,
                                                grid_->size[0] > 0 ? grid_->data : nullptr,
@@ -174,6 +218,8 @@ public:
   void done(bool failed)
   {
     (void)failed;
+    emlrtFreeMex(stage_);
+    stage_ = nullptr;
     emxFree_real_T(&st_, &totRad_);
     emxFree_real_T(&st_, &grid_);
     emxFree_int8_T(&st_, &inOut_);
@@ -184,6 +230,56 @@ public:
   }
 
 private:
+  void init()
+  {
+    if (!ready_) {
+      emxInit_real_T(&st_, &fxx_, 2, &p_emlrtRTEI);
+      emxInit_real_T(&st_, &fyy_, 2, &p_emlrtRTEI);
+      emxInit_real_T(&st_, &randxLoc_, 2, &q_emlrtRTEI);
+      emxInit_real_T(&st_, &randyLoc_, 2, &q_emlrtRTEI);
+      emxInit_int8_T(&st_, &inOut_, &r_emlrtRTEI);
+      emxInit_real_T(&st_, &grid_, 1, &p_emlrtRTEI);
+      emxInit_real_T(&st_, &totRad_, 1, &m_emlrtRTEI);
+      ready_ = true;
+    }
+  }
+
+  void setColumn(emxArray_real_T *a, int32_T n)
+  {
+    int32_T old = a->size[0] * a->size[1];
+    a->size[0] = n;
+    a->size[1] = 1;
+    emxEnsureCapacity_real_T(&st_, a, old, &q_emlrtRTEI);
+  }
+
+  /* The x uniforms of a slot, followed by its y uniforms. */
+  real_T *stageX(int32_T slot, int32_T np) const { return stage_ + 2 * (size_t)slot * np; }
+
+  /* The stage is read by other threads until the loop ends, also after this
+   * thread failed, so it is not registered with the heap-reference stack (whose
+   * unwind would free it at the failure): it is freed by done(), which runs
+   * after the loop's last round. The filled slots are kept when it grows. */
+  void growStage(int32_T slots, int32_T np)
+  {
+    real_T *grown = static_cast<real_T *>(emlrtMallocMex((2 * (size_t)slots * np + 1) * sizeof(real_T)));
+    if (grown == nullptr) {
+      emlrtHeapAllocationErrorR2012b(&q_emlrtRTEI, &st_);
+    }
+    if (stage_ != nullptr) {
+      copy(stage_, 2 * (size_t)slots_ * np, grown);
+      emlrtFreeMex(stage_);
+    }
+    stage_ = grown;
+    slots_ = slots;
+  }
+
+  static void copy(const real_T *from, size_t n, real_T *to)
+  {
+    for (size_t j = 0; j < n; j++) {
+      to[j] = from[j];
+    }
+  }
+
   void setRow(emxArray_real_T *a, int32_T n)
   {
     int32_T old = a->size[0] * a->size[1];
@@ -192,13 +288,11 @@ private:
     emxEnsureCapacity_real_T(&st_, a, old, &p_emlrtRTEI);
   }
 
-  /* u -> u * span + lo for every uniform u of the column. */
-  static void spread(emxArray_real_T *a, real_T span, real_T lo)
+  /* to[j] = u[j] * span + lo for the n uniforms u. */
+  static void spread(const real_T *u, int32_T n, real_T span, real_T lo, real_T *to)
   {
-    real_T *d = a->data;
-    const int32_T n = a->size[0];
     for (int32_T j = 0; j < n; j++) {
-      d[j] = d[j] * span + lo;
+      to[j] = u[j] * span + lo;
     }
   }
 
@@ -212,6 +306,8 @@ private:
   emxArray_int8_T *inOut_ = nullptr;
   emxArray_real_T *grid_ = nullptr;
   emxArray_real_T *totRad_ = nullptr;
+  real_T *stage_ = nullptr; /* the uniforms of prepared orientations, by slot */
+  int32_T slots_ = 0;
   bool gridReady_ = false;
   real_T reach_ = 0.0;
 };
@@ -312,12 +408,13 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
   }
 
   emlrtForLoopVectorCheckR2021a(1.0, 1.0, nRot, mxDOUBLE_CLASS, nr, &c_emlrtRTEI, sp);
-  AreaLoop loop = {sp,           x->data,    y->data,    z->data, quats->data,
-                   rad->data,    nRad,       radgas, randPoints,
-                   inatom,       na,         PA->data};
+  AreaLoop loop = {sp,         x->data, y->data,    z->data,    quats->data,
+                   rad->data,  nRad,    radgas,     randPoints, inatom,
+                   na,         stageChunk(randPoints), PA->data};
   support_ForkSpec spec = support_forkSpec(shadowcast_threadRequest(Numthreads));
   spec.oneWhenNotPositive = true;
   spec.swapStreams = true;
+  spec.stagedChunk = loop.chunk;
   support_forkLoop(sp, 0, nr, spec,
                    [&loop](emlrtCTX tctx) { return AreaWorker(&loop, tctx); });
 

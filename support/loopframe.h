@@ -10,6 +10,8 @@
 #define SUPPORT_LOOPFRAME_H
 
 #include <omp.h>
+#include <stdint.h>
+#include <stdlib.h>
 
 #include <new>
 #include <type_traits>
@@ -51,6 +53,8 @@ typedef struct support_ForkSpec {
   boolean_T dynamicSchedule; /* hand out single iterations on demand */
   boolean_T pollBreak;     /* stop on a break request (not the set-ups, which
                               must run whole once they start) */
+  int32_T stagedChunk;     /* > 0: the staged schedule, this many iterations of
+                              each thread's block per round (see below) */
 } support_ForkSpec;
 
 static inline support_ForkSpec support_forkSpec(int32_T requested)
@@ -63,6 +67,7 @@ static inline support_ForkSpec support_forkSpec(int32_T requested)
   s.barrierAtEnd = false;
   s.dynamicSchedule = false;
   s.pollBreak = true;
+  s.stagedChunk = 0;
   return s;
 }
 
@@ -80,7 +85,48 @@ template <class W, class = void>
 struct has_done : std::false_type {};
 template <class W>
 struct has_done<W, std::void_t<decltype(std::declval<W &>().done(false))>> : std::true_type {};
+template <class W, class = void>
+struct has_stages : std::false_type {};
+template <class W>
+struct has_stages<W, std::void_t<decltype(std::declval<W &>().prepare(0, 0)),
+                                 decltype(std::declval<W &>().finish(std::declval<W &>(), 0, 0))>>
+    : std::true_type {};
+
+/* One thread's lane of a staged round: the slots it has prepared so far, the
+ * slots other threads have claimed, whether it will prepare no more in this
+ * round, and its worker (null when it could not be made). A line of its own,
+ * since every claim writes it. */
+struct alignas(64) StageLane {
+  std::atomic<int32_T> ready;
+  std::atomic<int32_T> taken;
+  std::atomic<bool> closed;
+  void *worker;
+};
+
+/* What the threads of a staged loop share: the lanes of even rounds, then those
+ * of odd rounds (a thread resets its lane of the next round while the current
+ * one runs), and the stop decision of each parity of round. */
+struct StageBoard {
+  StageLane *lanes;
+  std::atomic<bool> stop[2];
+};
 } // namespace support_detail
+
+/* The staged schedule splits an iteration in two: worker.prepare(i, slot) is
+ * what must run on the thread that owns iteration i under the static split
+ * (its draws from the thread's own stream, in block order); it leaves its
+ * result in the worker's slot. The rest, consumer.finish(owner, slot, i), any
+ * thread may run, from the owner's slot. The loop runs in rounds: every thread
+ * prepares the next stagedChunk iterations of its block, publishing each slot
+ * as it is filled, then finishes slots, its own first, then any other thread's
+ * not yet claimed, until every thread has closed its round and every slot is
+ * claimed; a barrier ends the round. The outputs are those of the static
+ * schedule, iteration by iteration, while a thread that runs slower than the
+ * others (a processor shared with other work) no longer holds up the call. A
+ * worker's slots must stay where they are for the whole round. Used for a team
+ * of two or more threads whose workers have both stages; otherwise, and when
+ * the shared board cannot be allocated, the loop runs the static schedule,
+ * where worker(i) is prepare and finish in one. */
 
 /* Runs iterations first .. first + n - 1. makeWorker(threadContext) is called once
  * per thread of the team and returns the per-thread worker: worker(i) runs one
@@ -123,6 +169,24 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
   }
   const bool sharedError = false;
   int32_T next = 0; /* dynamic schedule: next offset to hand out */
+  using Worker0 = decltype(makeWorker(ctx));
+  support_detail::StageBoard board;
+  board.lanes = NULL;
+  board.stop[0].store(false);
+  board.stop[1].store(false);
+  if constexpr (support_detail::has_stages<Worker0>::value) {
+    if (spec.stagedChunk > 0 && !spec.dynamicSchedule && t > 1 && n > 1) {
+      /* Without it the static schedule gives the same outputs. */
+      board.lanes = new (std::nothrow) support_detail::StageLane[2 * (size_t)t];
+      for (size_t k = 0; board.lanes != NULL && k < 2 * (size_t)t; k++) {
+        board.lanes[k].ready.store(0);
+        board.lanes[k].taken.store(0);
+        board.lanes[k].closed.store(false);
+        board.lanes[k].worker = NULL;
+      }
+    }
+  }
+  const bool staged = board.lanes != NULL;
   /* Set by any thread that saw a break request. The byte is read once more after
    * the join: an iteration that returned early on the request may have been its
    * thread's last. Only the raise that answers the request clears it. */
@@ -161,18 +225,97 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
       support_recordForeignError(tctx);
       failed = true;
     }
-    if (w != NULL) {
-      /* One iteration; an error ends this thread's share of the loop. */
-      auto runIteration = [&](int32_T i) {
-        try {
-          (*w)(i);
-        } catch (const emlrtRunTimeUnwind &) {
-          failed = true;
-        } catch (...) {
-          support_recordForeignError(tctx);
-          failed = true;
+    /* Runs part of an iteration; an error ends this thread's share of the loop. */
+    auto guarded = [&](auto &&part) {
+      try {
+        part();
+      } catch (const emlrtRunTimeUnwind &) {
+        failed = true;
+      } catch (...) {
+        support_recordForeignError(tctx);
+        failed = true;
+      }
+    };
+    if constexpr (support_detail::has_stages<Worker>::value) {
+      if (staged) {
+        /* Every thread takes part in every round, also one whose worker could
+         * not be made or that failed: the rounds end in team barriers. */
+        const int32_T T = omp_get_num_threads();
+        const int32_T me = omp_get_thread_num();
+        const int32_T c = spec.stagedChunk;
+        const support_Block own = support_staticBlock(n, T, me);
+        const int32_T longest = support_staticBlock(n, T, 0).count;
+        const int32_T rounds = longest / c + (longest % c != 0 ? 1 : 0);
+        for (int32_T r = 0; r < rounds; r++) {
+          /* The same decision on every thread: the stop of a round is written
+           * only before the barrier that ends it. */
+          if (r > 0 && board.stop[(r - 1) & 1].load(std::memory_order_relaxed)) {
+            stopped = true;
+            break;
+          }
+          support_detail::StageLane *lanes = board.lanes + (size_t)(r & 1) * (size_t)t;
+          support_detail::StageLane &next = board.lanes[(size_t)((r + 1) & 1) * (size_t)t + me];
+          next.ready.store(0, std::memory_order_relaxed);
+          next.taken.store(0, std::memory_order_relaxed);
+          next.closed.store(false, std::memory_order_relaxed);
+          support_detail::StageLane &mine = lanes[me];
+          mine.worker = w;
+          const int64_T base = (int64_T)r * c;
+          if (w != NULL) {
+            for (int32_T j = 0; j < c && base + j < own.count && !failed; j++) {
+              const int32_T i = first + own.first + (int32_T)(base + j);
+              guarded([&]() { w->prepare(i, j); });
+              if (!failed) {
+                mine.ready.store(j + 1, std::memory_order_release);
+              }
+            }
+          }
+          mine.closed.store(true, std::memory_order_release);
+          while (w != NULL && !failed) {
+            if (stopRequested()) {
+              stopped = true;
+              board.stop[r & 1].store(true, std::memory_order_relaxed);
+              break;
+            }
+            bool claimed = false;
+            bool open = false; /* a thread still preparing */
+            for (int32_T d = 0; d < T && !claimed; d++) {
+              const int32_T owner = (me + d) % T;
+              support_detail::StageLane &lane = lanes[owner];
+              const bool closed = lane.closed.load(std::memory_order_acquire);
+              const int32_T ready = lane.ready.load(std::memory_order_acquire);
+              int32_T k = lane.taken.load(std::memory_order_relaxed);
+              while (k < ready && !lane.taken.compare_exchange_weak(k, k + 1,
+                                                                    std::memory_order_acq_rel)) {
+              }
+              if (k < ready) {
+                claimed = true;
+                Worker *ow = static_cast<Worker *>(lane.worker);
+                const int32_T i =
+                    first + support_staticBlock(n, T, owner).first + (int32_T)(base + k);
+                guarded([&]() { w->finish(*ow, k, i); });
+              } else if (!closed) {
+                open = true;
+              }
+            }
+            if (!claimed && !open) {
+              break;
+            }
+            if (!claimed) {
+#if defined(__x86_64__) || defined(__i386__)
+              __builtin_ia32_pause();
+#endif
+            }
+          }
+#pragma omp barrier
         }
-      };
+        if (rounds > 0 && board.stop[(rounds - 1) & 1].load(std::memory_order_relaxed)) {
+          stopped = true;
+        }
+      }
+    }
+    if (w != NULL && !staged) {
+      auto runIteration = [&](int32_T i) { guarded([&]() { (*w)(i); }); };
       if (spec.dynamicSchedule) {
         for (;;) {
           int32_T k;
@@ -192,6 +335,8 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
           runIteration(first + k);
         }
       }
+    }
+    if (w != NULL) {
       if constexpr (support_detail::has_done<Worker>::value) {
         try {
           w->done(failed || stopped);
@@ -206,6 +351,7 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
 #pragma omp barrier
     }
   }
+  delete[] board.lanes;
   if (swapped) {
     c_eml_rand_mt19937ar_stateful_s(false);
   }

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <new>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "breakpoll.h"
 #include "loopframe.h"
@@ -169,4 +172,184 @@ TEST(LoopErrors, bad_alloc_in_an_iteration_is_the_hosts_out_of_memory_error)
   });
   EXPECT_EQ(id, "MATLAB:nomem");
   EXPECT_GT(ran.load(), 7);
+}
+
+namespace {
+
+/* A staged worker that records who prepared and who finished each iteration.
+ * prepare keeps (iteration, the thread's count of preparations so far) in its
+ * slot; finish checks that the owner's slot holds the iteration it is given. */
+struct StagedRecord {
+  int n;
+  std::atomic<int> team{0}; /* the team the host granted */
+  std::vector<int> preparedBy, order, finishedBy, finishes, misplaced;
+  explicit StagedRecord(int n_)
+      : n(n_), preparedBy(n_, -1), order(n_, -1), finishedBy(n_, -1), finishes(n_, 0),
+        misplaced(n_, 0)
+  {
+  }
+};
+
+struct Staged {
+  StagedRecord *rec;
+  int thread = omp_get_thread_num();
+  int prepared = 0;
+  int slotIteration[64] = {};
+  int slowThread = -1; /* its finishes take a millisecond */
+  int failPrepareAt = -1, failFinishAt = -1, breakAt = -1;
+  volatile uint8_T *request = nullptr;
+
+  void operator()(int32_T i)
+  {
+    prepare(i, 0);
+    finish(*this, 0, i);
+  }
+  void prepare(int32_T i, int32_T slot)
+  {
+    if (i == failPrepareAt) {
+      throw std::bad_alloc();
+    }
+    slotIteration[slot] = i;
+    rec->preparedBy[i] = thread;
+    rec->order[i] = prepared++;
+  }
+  void finish(const Staged &owner, int32_T slot, int32_T i)
+  {
+    if (i == failFinishAt) {
+      throw std::bad_alloc();
+    }
+    if (owner.slotIteration[slot] != i) {
+      rec->misplaced[i] = 1;
+    }
+    if (thread == slowThread) {
+      usleep(1000);
+    }
+    if (i == breakAt) {
+      *request = 1;
+    }
+    rec->finishedBy[i] = thread;
+    __atomic_add_fetch(&rec->finishes[i], 1, __ATOMIC_RELAXED);
+  }
+};
+
+} // namespace
+
+TEST(StagedLoop, every_iteration_is_prepared_by_its_static_owner_in_block_order_and_finished_once)
+{
+  struct Case {
+    int n, threads, chunk;
+  };
+  for (Case c : {Case{2, 4, 3}, Case{5, 4, 3}, Case{64, 8, 8}, Case{1000, 3, 7}, Case{97, 5, 1},
+                 Case{300, 4, 64}}) {
+    Frame f;
+    StagedRecord rec(c.n);
+    support_ForkSpec spec = support_forkSpec(c.threads);
+    spec.stagedChunk = c.chunk;
+    std::string id = raisedBy([&] {
+      support_forkLoop(f.root, 0, c.n, spec, [&](emlrtCTX) {
+        rec.team.store(omp_get_num_threads());
+        Staged w;
+        w.rec = &rec;
+        return w;
+      });
+    });
+    ASSERT_EQ(id, "") << c.n;
+    const int T = rec.team.load();
+    for (int k = 0; k < T; k++) {
+      support_Block b = support_staticBlock(c.n, T, k);
+      for (int j = 0; j < b.count; j++) {
+        const int i = b.first + j;
+        EXPECT_EQ(rec.preparedBy[i], k) << "n " << c.n << " iteration " << i;
+        EXPECT_EQ(rec.order[i], j) << "n " << c.n << " iteration " << i;
+        EXPECT_EQ(rec.finishes[i], 1) << "n " << c.n << " iteration " << i;
+        EXPECT_EQ(rec.misplaced[i], 0) << "n " << c.n << " iteration " << i;
+      }
+    }
+  }
+}
+
+TEST(StagedLoop, a_slow_thread_hands_its_prepared_iterations_to_the_others)
+{
+  Frame f;
+  const int n = 64;
+  StagedRecord rec(n);
+  support_ForkSpec spec = support_forkSpec(4);
+  spec.stagedChunk = 16;
+  support_forkLoop(f.root, 0, n, spec, [&](emlrtCTX) {
+    rec.team.store(omp_get_num_threads());
+    Staged w;
+    w.rec = &rec;
+    w.slowThread = 1;
+    return w;
+  });
+  if (rec.team.load() < 2) {
+    GTEST_SKIP() << "one processor: the loop runs on one thread";
+  }
+  int slowOwnFinished = 0, finishedByOthers = 0;
+  for (int i = 0; i < n; i++) {
+    EXPECT_EQ(rec.finishes[i], 1) << i;
+    if (rec.preparedBy[i] == 1) {
+      (rec.finishedBy[i] == 1 ? slowOwnFinished : finishedByOthers)++;
+    }
+  }
+  /* The slow thread's 16 iterations take 16 ms on it alone; the other three
+   * finish theirs in microseconds and then take its share. */
+  EXPECT_GT(finishedByOthers, 8) << "the slow thread finished " << slowOwnFinished;
+}
+
+TEST(StagedLoop, an_error_in_either_part_is_raised_after_the_loop_and_no_thread_waits_forever)
+{
+  for (int part = 0; part < 2; part++) {
+    for (int at : {0, 5, 63, 150}) {
+      Frame f;
+      const int n = 200;
+      StagedRecord rec(n);
+      support_ForkSpec spec = support_forkSpec(4);
+      spec.stagedChunk = 6;
+      std::string id = raisedBy([&] {
+        support_forkLoop(f.root, 0, n, spec, [&](emlrtCTX) {
+          Staged w;
+          w.rec = &rec;
+          (part == 0 ? w.failPrepareAt : w.failFinishAt) = at;
+          return w;
+        });
+      });
+      EXPECT_EQ(id, "MATLAB:nomem") << (part == 0 ? "prepare " : "finish ") << at;
+      for (int i = 0; i < n; i++) {
+        EXPECT_LE(rec.finishes[i], 1) << i;
+      }
+      /* The other threads' blocks run to the end. (A failed finish stops the
+       * thread that ran it, which may be any.) */
+      support_Block last = support_staticBlock(n, omp_get_max_threads() < 4 ? omp_get_max_threads() : 4, 3);
+      if (part == 0 && at < last.first && omp_get_max_threads() >= 4) {
+        EXPECT_EQ(rec.finishes[n - 1], 1) << (part == 0 ? "prepare " : "finish ") << at;
+      }
+    }
+  }
+}
+
+TEST(StagedLoop, break_request_stops_every_thread_within_its_round)
+{
+  Frame f;
+  const int n = 20000;
+  StagedRecord rec(n);
+  support_ForkSpec spec = support_forkSpec(4);
+  spec.stagedChunk = 8;
+  std::string id = raisedBy([&] {
+    support_forkLoop(f.root, 0, n, spec, [&](emlrtCTX) {
+      Staged w;
+      w.rec = &rec;
+      w.breakAt = 100;
+      w.request = &f.request;
+      return w;
+    });
+  });
+  EXPECT_EQ(id, "EMLRT:runTime:UserBreak");
+  int finished = 0;
+  for (int i = 0; i < n; i++) {
+    finished += rec.finishes[i];
+  }
+  /* Iteration 100 is in the round of thread 0's first 104 iterations: at most
+   * the four threads' prepared slots of the next round are finished after it. */
+  EXPECT_LT(finished, 4 * 8 * 15);
 }
