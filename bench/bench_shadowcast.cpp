@@ -128,6 +128,38 @@ void HitTest(benchmark::State &state)
 }
 BENCHMARK(HitTest)->Unit(benchmark::kMillisecond);
 
+// Rotation of the 10000 atoms by one quaternion (x and y, as the loop needs
+// them): the point-by-point loop (lanes 1) and the packed forms of 2, 4 and 8
+// lanes this processor has.
+void Rotate(benchmark::State &state)
+{
+  const Ion &I = ion();
+  const int lanes = static_cast<int>(state.range(0));
+  shadowcast_RotateKernel kernel =
+      lanes == 1 ? &shadowcast_rotatePlain : shadowcast_rotateKernelOfWidth(lanes);
+  if (kernel == nullptr) {
+    state.SkipWithError("this processor lacks the width");
+    return;
+  }
+  std::vector<double> x(kAtoms), y(kAtoms), z(kAtoms), rx(kAtoms), ry(kAtoms);
+  for (int k = 0; k < kAtoms; k++) {
+    x[k] = I.x[k] * 1e10;
+    y[k] = I.y[k] * 1e10;
+    z[k] = I.z[k] * 1e10;
+  }
+  double q[4] = {0.3, -0.5, 0.7, 0.2};
+  quaternionBase_normalize(nullptr, q);
+  for (auto _ : state) {
+    kernel(q, x.data(), y.data(), z.data(), kAtoms, rx.data(), ry.data(), nullptr);
+    benchmark::DoNotOptimize(rx.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_atom"] = benchmark::Counter(static_cast<double>(state.iterations()) * kAtoms,
+                                                  benchmark::Counter::kIsRate |
+                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(Rotate)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
 struct Call {
   mexhost_Module *m;
   std::vector<mxArray *> in;

@@ -32,8 +32,8 @@ void randrot(const emlrtStack *sp, real_T q[4])
   quaternionBase_normalize(sp, q);
 }
 
-void shadowcast_rotateKernel(const real_T q[4], const real_T *x, const real_T *y,
-                             const real_T *z, int32_T n, real_T *rx, real_T *ry, real_T *rz)
+void shadowcast_rotatePlain(const real_T q[4], const real_T *x, const real_T *y,
+                            const real_T *z, int32_T n, real_T *rx, real_T *ry, real_T *rz)
 {
   for (int32_T k = 0; k < n; k++) {
     /* The point as the pure quaternion (0, x, y, z). */
@@ -46,6 +46,12 @@ void shadowcast_rotateKernel(const real_T q[4], const real_T *x, const real_T *y
       rz[k] = r[2];
     }
   }
+}
+
+void shadowcast_rotateKernel(const real_T q[4], const real_T *x, const real_T *y,
+                             const real_T *z, int32_T n, real_T *rx, real_T *ry, real_T *rz)
+{
+  shadowcast_rotateKernelOfWidth(0)(q, x, y, z, n, rx, ry, rz);
 }
 
 void quaternionBase_rotatepoint(const emlrtStack *sp, const real_T q[4], const real_T *x,

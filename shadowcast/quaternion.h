@@ -23,8 +23,29 @@ void quaternionBase_rotatepoint(const emlrtStack *sp, const real_T q[4], const r
                                 real_T *ry, real_T *rz);
 
 /* The rotation by an already normalised q, point by point: T = q (0, p), then
- * the vector part of T conj(q), each sum in the order of the Hamilton product. */
+ * the vector part of T conj(q), each sum in the order of the Hamilton product.
+ * The outputs may not overlap the inputs. */
 void shadowcast_rotateKernel(const real_T q[4], const real_T *x, const real_T *y,
                              const real_T *z, int32_T n, real_T *rx, real_T *ry, real_T *rz);
+
+/* The rotation point by point, in the scalar instructions: the reference of the
+ * packed forms. */
+void shadowcast_rotatePlain(const real_T q[4], const real_T *x, const real_T *y,
+                            const real_T *z, int32_T n, real_T *rx, real_T *ry, real_T *rz);
+
+/* The same kernel built for a vector width: 2 lanes (SSE2), 4 (AVX2) or 8
+ * (AVX-512F), each point with the bits of the point-by-point form. */
+typedef void (*shadowcast_RotateKernel)(const real_T q[4], const real_T *x, const real_T *y,
+                                        const real_T *z, int32_T n, real_T *rx, real_T *ry,
+                                        real_T *rz);
+void shadowcast_rotateSse2(const real_T q[4], const real_T *x, const real_T *y, const real_T *z,
+                           int32_T n, real_T *rx, real_T *ry, real_T *rz);
+void shadowcast_rotateAvx2(const real_T q[4], const real_T *x, const real_T *y, const real_T *z,
+                           int32_T n, real_T *rx, real_T *ry, real_T *rz);
+void shadowcast_rotateAvx512(const real_T q[4], const real_T *x, const real_T *y, const real_T *z,
+                             int32_T n, real_T *rx, real_T *ry, real_T *rz);
+/* The form of `lanes` lanes, null when this processor lacks it; 0 gives the
+ * widest it has, the one the kernel uses. */
+shadowcast_RotateKernel shadowcast_rotateKernelOfWidth(int32_T lanes);
 
 #endif

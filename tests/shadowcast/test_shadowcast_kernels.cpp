@@ -114,6 +114,68 @@ TEST(ShadowcastRotation, no_points_writes_nothing)
   EXPECT_EQ(sentinel, 42.0);
 }
 
+TEST(ShadowcastRotation, every_vector_width_gives_the_bits_of_the_point_by_point_loop)
+{
+  /* Points of every size and sign, the special values among them, in runs whose
+   * lengths leave every possible tail of a vector; quaternions with zero,
+   * negative-zero, large and NaN parts as well as random unit ones. */
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> specials = {0.0, -0.0, 1.0, -1.0, 1e-310, -4.9e-324, 1e300, -1e300,
+                                  inf, -inf, kNaN, 3.5e-10, -2.25e-9, 0.1, 7.0};
+  uint64_t seed = 0x243F6A8885A308D3ULL;
+  auto next = [&seed]() {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (double)(seed >> 11) * (1.0 / 9007199254740992.0) * 2.0 - 1.0;
+  };
+  const int n = 1000;
+  std::vector<double> x(n), y(n), z(n);
+  for (int k = 0; k < n; k++) {
+    x[k] = k < 60 ? specials[k % specials.size()] : next() * 3e-9;
+    y[k] = k < 60 ? specials[(k / 4) % specials.size()] : next() * 3e-9;
+    z[k] = k < 60 ? specials[(k * 7) % specials.size()] : next() * 3e-9;
+  }
+  std::vector<std::vector<double>> quats = {{1.0, 0.0, 0.0, 0.0},   {0.0, -0.0, 0.0, 1.0},
+                                            {-0.5, 0.5, -0.5, 0.5}, {0.6, -0.0, 0.8, 0.0},
+                                            {1e200, 1.0, 0.0, 0.0}, {0.5, kNaN, 0.5, 0.5}};
+  for (int k = 0; k < 20; k++) {
+    double q[4] = {next(), next(), next(), next()};
+    quaternionBase_normalize(nullptr, q);
+    quats.push_back({q[0], q[1], q[2], q[3]});
+  }
+  int widths = 0;
+  for (int32_T lanes : {2, 4, 8}) {
+    shadowcast_RotateKernel kernel = shadowcast_rotateKernelOfWidth(lanes);
+    if (kernel == nullptr) {
+      continue; /* this processor lacks the width */
+    }
+    widths++;
+    for (const std::vector<double> &q : quats) {
+      for (int len : {1, 2, 3, 5, 7, 8, 9, 15, 17, 31, 33, 1000}) {
+        for (bool withZ : {false, true}) {
+          std::vector<double> rx(len, -7.0), ry(len, -7.0), rz(len, -7.0);
+          kernel(q.data(), x.data(), y.data(), z.data(), len, rx.data(), ry.data(),
+                 withZ ? rz.data() : nullptr);
+          std::vector<double> px(len), py(len), pz(len);
+          shadowcast_rotatePlain(q.data(), x.data(), y.data(), z.data(), len, px.data(),
+                                 py.data(), pz.data());
+          for (int k = 0; k < len; k++) {
+            const double r[3] = {px[k], py[k], pz[k]};
+            ASSERT_EQ(memcmp(&rx[k], &r[0], 8), 0) << lanes << " lanes, point " << k;
+            ASSERT_EQ(memcmp(&ry[k], &r[1], 8), 0) << lanes << " lanes, point " << k;
+            if (withZ) {
+              ASSERT_EQ(memcmp(&rz[k], &r[2], 8), 0) << lanes << " lanes, point " << k;
+            } else {
+              ASSERT_EQ(rz[k], -7.0);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(widths, 1);
+  EXPECT_EQ(shadowcast_rotateKernelOfWidth(3), nullptr);
+}
+
 TEST(ShadowcastSampleBox, equal_radii_give_the_bounds_of_the_extreme_centres_exactly)
 {
   const std::vector<double> x = {0.3, -1.7, 2.9, 2.9, 0.1};
