@@ -232,6 +232,25 @@ struct Staged {
   }
 };
 
+
+/* Runs the n iterations in the staged schedule on up to `threads` threads, each
+ * worker set up by `configure`; the identifier of the error the loop raised. */
+template <class Configure>
+std::string runStaged(Frame &f, StagedRecord &rec, int threads, int chunk, Configure configure)
+{
+  support_ForkSpec spec = support_forkSpec(threads);
+  spec.stagedChunk = chunk;
+  return raisedBy([&] {
+    support_forkLoop(f.root, 0, rec.n, spec, [&](emlrtCTX) {
+      rec.team.store(omp_get_num_threads());
+      Staged w;
+      w.rec = &rec;
+      configure(w);
+      return w;
+    });
+  });
+}
+
 } // namespace
 
 TEST(StagedLoop, every_iteration_is_prepared_by_its_static_owner_in_block_order_and_finished_once)
@@ -243,17 +262,7 @@ TEST(StagedLoop, every_iteration_is_prepared_by_its_static_owner_in_block_order_
                  Case{300, 4, 64}}) {
     Frame f;
     StagedRecord rec(c.n);
-    support_ForkSpec spec = support_forkSpec(c.threads);
-    spec.stagedChunk = c.chunk;
-    std::string id = raisedBy([&] {
-      support_forkLoop(f.root, 0, c.n, spec, [&](emlrtCTX) {
-        rec.team.store(omp_get_num_threads());
-        Staged w;
-        w.rec = &rec;
-        return w;
-      });
-    });
-    ASSERT_EQ(id, "") << c.n;
+    ASSERT_EQ(runStaged(f, rec, c.threads, c.chunk, [](Staged &) {}), "") << c.n;
     const int T = rec.team.load();
     for (int k = 0; k < T; k++) {
       support_Block b = support_staticBlock(c.n, T, k);
@@ -273,15 +282,7 @@ TEST(StagedLoop, a_slow_thread_hands_its_prepared_iterations_to_the_others)
   Frame f;
   const int n = 64;
   StagedRecord rec(n);
-  support_ForkSpec spec = support_forkSpec(4);
-  spec.stagedChunk = 16;
-  support_forkLoop(f.root, 0, n, spec, [&](emlrtCTX) {
-    rec.team.store(omp_get_num_threads());
-    Staged w;
-    w.rec = &rec;
-    w.slowThread = 1;
-    return w;
-  });
+  ASSERT_EQ(runStaged(f, rec, 4, 16, [](Staged &w) { w.slowThread = 1; }), "");
   if (rec.team.load() < 2) {
     GTEST_SKIP() << "one processor: the loop runs on one thread";
   }
@@ -304,15 +305,8 @@ TEST(StagedLoop, an_error_in_either_part_is_raised_after_the_loop_and_no_thread_
       Frame f;
       const int n = 200;
       StagedRecord rec(n);
-      support_ForkSpec spec = support_forkSpec(4);
-      spec.stagedChunk = 6;
-      std::string id = raisedBy([&] {
-        support_forkLoop(f.root, 0, n, spec, [&](emlrtCTX) {
-          Staged w;
-          w.rec = &rec;
-          (part == 0 ? w.failPrepareAt : w.failFinishAt) = at;
-          return w;
-        });
+      std::string id = runStaged(f, rec, 4, 6, [&](Staged &w) {
+        (part == 0 ? w.failPrepareAt : w.failFinishAt) = at;
       });
       EXPECT_EQ(id, "MATLAB:nomem") << (part == 0 ? "prepare " : "finish ") << at;
       for (int i = 0; i < n; i++) {
@@ -320,8 +314,8 @@ TEST(StagedLoop, an_error_in_either_part_is_raised_after_the_loop_and_no_thread_
       }
       /* The other threads' blocks run to the end. (A failed finish stops the
        * thread that ran it, which may be any.) */
-      support_Block last = support_staticBlock(n, omp_get_max_threads() < 4 ? omp_get_max_threads() : 4, 3);
-      if (part == 0 && at < last.first && omp_get_max_threads() >= 4) {
+      const int T = rec.team.load();
+      if (part == 0 && T > 1 && at < support_staticBlock(n, T, T - 1).first) {
         EXPECT_EQ(rec.finishes[n - 1], 1) << (part == 0 ? "prepare " : "finish ") << at;
       }
     }
@@ -333,16 +327,9 @@ TEST(StagedLoop, break_request_stops_every_thread_within_its_round)
   Frame f;
   const int n = 20000;
   StagedRecord rec(n);
-  support_ForkSpec spec = support_forkSpec(4);
-  spec.stagedChunk = 8;
-  std::string id = raisedBy([&] {
-    support_forkLoop(f.root, 0, n, spec, [&](emlrtCTX) {
-      Staged w;
-      w.rec = &rec;
-      w.breakAt = 100;
-      w.request = &f.request;
-      return w;
-    });
+  std::string id = runStaged(f, rec, 4, 8, [&](Staged &w) {
+    w.breakAt = 100;
+    w.request = &f.request;
   });
   EXPECT_EQ(id, "EMLRT:runTime:UserBreak");
   int finished = 0;
