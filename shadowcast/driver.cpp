@@ -151,8 +151,8 @@ private:
                                   support_truncToInt32(L.randPoints), &d_emlrtRTEI, &st_);
     emlrtForLoopVectorCheckR2021a(1.0, 1.0, L.inatomValue, mxDOUBLE_CLASS, n, &e_emlrtRTEI, &st_);
     const int32_T np = randxLoc_->size[0];
-    if (slot >= slots_) {
-      growStage(slot + 1 > slots ? slot + 1 : slots, np);
+    if (stage_ == nullptr) {
+      makeStage(slot + 1 > slots ? slot + 1 : slots, np);
     }
     copy(randxLoc_->data, np, stageX(slot, np));
     copy(randyLoc_->data, np, stageX(slot, np) + np);
@@ -258,24 +258,19 @@ private:
   /* The stage is read by other threads until the loop ends, also after this
    * thread failed, so it is not registered with the heap-reference stack (whose
    * unwind would free it at the failure): it is freed by done(), which runs
-   * after the loop's last round. The filled slots are kept when it grows. */
-  void growStage(int32_T slots, int32_T np)
+   * after the loop's last round. Made once, at the thread's first slot, with
+   * every slot it will use. */
+  void makeStage(int32_T slots, int32_T np)
   {
-    real_T *grown = static_cast<real_T *>(emlrtMallocMex((2 * (size_t)slots * np + 1) * sizeof(real_T)));
-    if (grown == nullptr) {
+    stage_ = static_cast<real_T *>(emlrtMallocMex((2 * (size_t)slots * np + 1) * sizeof(real_T)));
+    if (stage_ == nullptr) {
       emlrtHeapAllocationErrorR2012b(&q_emlrtRTEI, &st_);
     }
-    if (stage_ != nullptr) {
-      copy(stage_, 2 * (size_t)slots_ * np, grown);
-      emlrtFreeMex(stage_);
-    }
-    stage_ = grown;
-    slots_ = slots;
   }
 
-  static void copy(const real_T *from, size_t n, real_T *to)
+  static void copy(const real_T *from, int32_T n, real_T *to)
   {
-    for (size_t j = 0; j < n; j++) {
+    for (int32_T j = 0; j < n; j++) {
       to[j] = from[j];
     }
   }
@@ -307,7 +302,6 @@ private:
   emxArray_real_T *grid_ = nullptr;
   emxArray_real_T *totRad_ = nullptr;
   real_T *stage_ = nullptr; /* the uniforms of prepared orientations, by slot */
-  int32_T slots_ = 0;
   bool gridReady_ = false;
   real_T reach_ = 0.0;
 };
