@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "mathutil.h"
+#include "raise.h"
 
 static boolean_T positiveFinite(real_T x)
 {
@@ -13,23 +14,21 @@ static boolean_T positiveFinite(real_T x)
 
 void orbitdrift_checkDomain(emlrtCTX ctx, const sweep_Domain *dom)
 {
-  char msg[256];
   if (dom->useSphere) {
     if (positiveFinite(dom->sphereRadius)) {
       return;
     }
-    snprintf(msg, sizeof(msg),
-             "The injection sphere has radius %g Å; atoms with a positive extent (radius "
-             "plus r_probe) are required.",
-             dom->sphereRadius);
+    support_raisef(ctx, "orbitdrift:degenerateDomain",
+                   "The injection sphere has radius %g Å; atoms with a positive extent "
+                   "(radius plus r_probe) are required.",
+                   dom->sphereRadius);
   } else {
     if (positiveFinite(dom->Lx) && positiveFinite(dom->Ly) && positiveFinite(dom->Lz)) {
       return;
     }
-    snprintf(msg, sizeof(msg),
-             "The injection box is %g x %g x %g Å; every extent must be positive (atoms "
-             "with radius plus r_probe above 0, or a box margin).",
-             dom->Lx, dom->Ly, dom->Lz);
+    support_raisef(ctx, "orbitdrift:degenerateDomain",
+                   "The injection box is %g x %g x %g Å; every extent must be positive "
+                   "(atoms with radius plus r_probe above 0, or a box margin).",
+                   dom->Lx, dom->Ly, dom->Lz);
   }
-  emlrtRaiseText(ctx, "orbitdrift:degenerateDomain", msg);
 }

@@ -15,6 +15,7 @@
 #include "domain.h"
 #include "mathutil.h"
 #include "numerics.h"
+#include "raise.h"
 #include "random.h"
 #include "results.h"
 #include "routines.h"
@@ -36,18 +37,10 @@ static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
 static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
 {
   char id[96];
-  char msg[320];
   snprintf(id, sizeof(id), "orbitdrift:badInput:%s", what);
   va_list ap;
   va_start(ap, fmt);
-  vsnprintf(msg, sizeof(msg), fmt, ap);
-  va_end(ap);
-  emlrtRaiseText(ctx, id, msg);
-}
-
-static boolean_T isFinite(real_T x)
-{
-  return !muDoubleScalarIsNaN(x) && !muDoubleScalarIsInf(x);
+  support_vraisef(ctx, id, fmt, ap);
 }
 
 /* Charged atoms of the table: column 5 entries that are not NaN. */
@@ -68,7 +61,7 @@ static int32_T chargedAtoms(const emxArray_real_T *D)
 static void checkCount(emlrtCTX ctx, const char *name, real_T v, real_T limit,
                        const char *what)
 {
-  if (!isFinite(v) || v >= limit + 1.0) {
+  if (!support_isFinite(v) || v >= limit + 1.0) {
     refuse(ctx, name, "Input '%s' (%g) must be finite and at most %.0f %s.", name, v, limit,
            what);
   }
@@ -92,7 +85,7 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
   }
   for (int32_T j = 0; j < 4; j++) {
     for (int32_T i = 0; i < N; i++) {
-      if (!isFinite(D->data[i + N * j])) {
+      if (!support_isFinite(D->data[i + N * j])) {
         refuse(ctx, "DATA_atoms",
                "Input 'DATA_atoms' holds a non-finite %s in row %d; positions and radii must "
                "be finite.",
@@ -100,7 +93,7 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
       }
     }
   }
-  if (!isFinite(in->r_probe)) {
+  if (!support_isFinite(in->r_probe)) {
     refuse(ctx, "r_probe", "Input 'r_probe' must be finite (it is added to every radius).");
   }
 
@@ -118,7 +111,7 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
     }
     for (int32_T i = 0; i < N; i++) {
       const real_T m = in->massarray->data[i];
-      if (!isFinite(m) || !(m > 0.0)) {
+      if (!support_isFinite(m) || !(m > 0.0)) {
         refuse(ctx, "massarray",
                "Input 'massarray' holds %g for atom %d; every mass must be finite and "
                "positive.",
@@ -138,7 +131,7 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
              (int)rows, (int)N);
     }
     for (int32_T i = 0; i < 3 * rows; i++) {
-      if (!isFinite(P->data[i])) {
+      if (!support_isFinite(P->data[i])) {
         refuse(ctx, "Move_pos", "Input 'Move_pos' holds a non-finite value in row %d.",
                (int)(i % rows + 1));
       }
@@ -163,11 +156,11 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
                    {in->m_w, "m_w"},   {in->rho_g, "rho_g"}, {in->Kb, "Kb"},
                    {in->T0, "T0"},     {in->deltatenhance, "deltatenhance"}};
   for (const auto &p : positive) {
-    if (!isFinite(p.v) || !(p.v > 0.0)) {
+    if (!support_isFinite(p.v) || !(p.v > 0.0)) {
       refuse(ctx, p.name, "Input '%s' (%g) must be finite and positive.", p.name, p.v);
     }
   }
-  if (!isFinite(in->seedn)) {
+  if (!support_isFinite(in->seedn)) {
     refuse(ctx, "seedn", "Input 'seedn' (%g) must be finite.", in->seedn);
   }
   if (in->diffusive != 0.0 && in->diffusive != 1.0) {
@@ -186,22 +179,6 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
 
 /* ---- helpers of the driver ----------------------------------------------------- */
 
-/* Sets the sizes of a record and grows its block (zero-filled when new). */
-static void resize(emxArray_real_T *a, int32_T rows, int32_T cols)
-{
-  int32_T old = support_emxNumel(a);
-  a->size[0] = rows;
-  if (a->numDimensions > 1) {
-    a->size[1] = cols;
-  }
-  support_emxEnsureCapacity_real_T(a, old);
-}
-
-static int32_T clampCount(real_T count)
-{
-  int32_T n = support_truncToInt32(count);
-  return n < 0 ? 0 : n;
-}
 
 /* Largest over the first nA atoms of |site - atom| + radius (ångström), NaN terms
  * skipped: the first non-NaN value, replaced only by larger ones. */
@@ -281,8 +258,8 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
   const emxArray_real_T *D = in->DATA_atoms;
   const int32_T N = D->size[0];
   const int32_T M = D->size[1];
-  const int32_T nA = clampCount(in->Number_atoms); /* equal to N after the checks */
-  const int32_T nRot = clampCount(in->n_rotations);
+  const int32_T nA = support_countOrZero(in->Number_atoms); /* equal to N after the checks */
+  const int32_T nRot = support_countOrZero(in->n_rotations);
   const boolean_T axisMode = !(in->ClassicHS != 0.0); /* NaN selects random turns */
   emxArray_real_T *P = in->Move_pos;
   /* Frames are read only by the moving-atom integrator, whose inputs the checks
@@ -293,37 +270,37 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
 
   /* Preparation, once per call. */
   rng(in->seedn);
-  resize(A.radii, N, 0);
+  support_emxResize_real_T(A.radii, N, 0);
   real_T rMax = NAN;
   for (int32_T i = 0; i < N; i++) {
     A.radii->data[i] = in->r_probe + D->data[i + 3 * N];
     rMax = muDoubleScalarMax(rMax, A.radii->data[i]);
   }
   power_col(A.radii, A.radii2);
-  resize(A.charges, N, 0);
+  support_emxResize_real_T(A.charges, N, 0);
   for (int32_T i = 0; i < N; i++) {
     A.charges->data[i] = M > 4 ? D->data[i + 4 * N] : NAN;
   }
   emxArray_real_T *R = out->orientationResults;
-  resize(R, nRot, 3);
+  support_emxResize_real_T(R, nRot, 3);
   for (int32_T i = 0; i < 3 * nRot; i++) {
     R->data[i] = 0.0;
   }
-  resize(A.coords, N, 3);
+  support_emxResize_real_T(A.coords, N, 3);
   memcpy(A.coords->data, D->data, sizeof(real_T) * 3 * (size_t)N);
-  resize(A.mobility, 1, nRot);
+  support_emxResize_real_T(A.mobility, 1, nRot);
   for (int32_T k = 0; k < nRot; k++) {
     A.mobility->data[k] = 0.0;
   }
   real_T trajCount = 0.0;
-  const int32_T contactLength = clampCount(in->Number_atoms + 1.0);
-  resize(A.contact, 1, contactLength);
+  const int32_T contactLength = support_countOrZero(in->Number_atoms + 1.0);
+  support_emxResize_real_T(A.contact, 1, contactLength);
   for (int32_T i = 0; i < contactLength; i++) {
     A.contact->data[i] = 1000.0;
   }
-  resize(A.contactTemplate, 1, contactLength);
+  support_emxResize_real_T(A.contactTemplate, 1, contactLength);
   memcpy(A.contactTemplate->data, A.contact->data, sizeof(real_T) * (size_t)contactLength);
-  resize(A.onesAtoms, nA, 0);
+  support_emxResize_real_T(A.onesAtoms, nA, 0);
   for (int32_T i = 0; i < nA; i++) {
     A.onesAtoms->data[i] = 1.0;
   }
@@ -340,10 +317,10 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
   if (loneSite) {
     nSites = 1;
   }
-  resize(A.siteXYZ, nSites, 3);
-  resize(A.siteQ, nSites, 0);
-  resize(A.siteNumbers, nSites, 0);
-  resize(A.onesSites, nSites, 0);
+  support_emxResize_real_T(A.siteXYZ, nSites, 3);
+  support_emxResize_real_T(A.siteQ, nSites, 0);
+  support_emxResize_real_T(A.siteNumbers, nSites, 0);
+  support_emxResize_real_T(A.onesSites, nSites, 0);
 
   int32_T extremeSites[6] = {0, 0, 0, 0, 0, 0};
   sweep_Domain dom;
@@ -459,7 +436,7 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
              in->N_total);
     }
     const int32_T nTraj = counts[0] + counts[1] + counts[2];
-    resize(A.traj, nTraj, 3);
+    support_emxResize_real_T(A.traj, nTraj, 3);
     if (nTraj > 0) {
       memset(A.traj->data, 0, sizeof(real_T) * 3 * (size_t)nTraj);
     }

@@ -43,11 +43,6 @@ static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
   support_vraisef(ctx, id, fmt, ap);
 }
 
-static boolean_T isFinite(real_T x)
-{
-  return !muDoubleScalarIsNaN(x) && !muDoubleScalarIsInf(x);
-}
-
 void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
 {
   const emxArray_real_T *D = in->DATA_atoms;
@@ -77,7 +72,7 @@ void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
   }
   for (int32_T j = 0; j < 4; j++) {
     for (int32_T i = 0; i < N; i++) {
-      if (!isFinite(D->data[i + N * j])) {
+      if (!support_isFinite(D->data[i + N * j])) {
         refuse(ctx, "DATA_atoms",
                "Input 'DATA_atoms' holds a non-finite %s in row %d; positions and radii must "
                "be finite.",
@@ -85,15 +80,15 @@ void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
       }
     }
   }
-  if (!isFinite(in->r_probe)) {
+  if (!support_isFinite(in->r_probe)) {
     refuse(ctx, "r_probe", "Input 'r_probe' must be finite (it is added to every radius).");
   }
-  if (!isFinite(in->n_rotations) || in->n_rotations >= kMaxRows + 1.0) {
+  if (!support_isFinite(in->n_rotations) || in->n_rotations >= kMaxRows + 1.0) {
     refuse(ctx, "n_rotations",
            "Input 'n_rotations' (%g) must be finite and below %.0f orientations.",
            in->n_rotations, kMaxRows + 1.0);
   }
-  if (!isFinite(in->N_total) || in->N_total >= kMaxRows + 1.0) {
+  if (!support_isFinite(in->N_total) || in->N_total >= kMaxRows + 1.0) {
     refuse(ctx, "N_total",
            "Input 'N_total' (%g) must be finite and below %.0f trajectories.", in->N_total,
            kMaxRows + 1.0);
@@ -101,7 +96,7 @@ void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
   /* The seed base is a sine of seedn * 1e9: a seed that is not a number, or so large
    * that the product overflows, makes it NaN, and every trajectory would then be
    * reseeded alike. */
-  if (!isFinite(in->seedn * 1e9)) {
+  if (!support_isFinite(in->seedn * 1e9)) {
     refuse(ctx, "seedn",
            "Input 'seedn' (%g) must be finite and at most 1.7e299 in magnitude (the "
            "trajectory seeds derive from sin(seedn * 1e9)).",
@@ -122,22 +117,6 @@ real_T orbitsweep_seedBase(real_T seedn, real_T N_total)
   return base;
 }
 
-/* Sets the sizes of a record and grows its block (zero-filled when new). */
-static void resize(emxArray_real_T *a, int32_T rows, int32_T cols)
-{
-  int32_T old = support_emxNumel(a);
-  a->size[0] = rows;
-  if (a->numDimensions > 1) {
-    a->size[1] = cols;
-  }
-  support_emxEnsureCapacity_real_T(a, old);
-}
-
-static int32_T clampCount(real_T count)
-{
-  int32_T n = support_truncToInt32(count);
-  return n < 0 ? 0 : n;
-}
 
 /* ---- the engine ------------------------------------------------------------------ */
 
@@ -206,41 +185,41 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
   const emxArray_real_T *D = in->DATA_atoms;
   const int32_T N = D->size[0];
   const int32_T M = D->size[1];
-  const int32_T nRot = clampCount(in->n_rotations);
+  const int32_T nRot = support_countOrZero(in->n_rotations);
   const boolean_T axisMode = !(in->ClassicHS != 0.0); /* NaN selects random turns */
 
   /* Preparation, once per call. */
   rng(in->seedn);
-  resize(A.radii, N, 0);
+  support_emxResize_real_T(A.radii, N, 0);
   real_T rMax = NAN;
   for (int32_T i = 0; i < N; i++) {
     A.radii->data[i] = D->data[i + 3 * N] + in->r_probe;
     rMax = muDoubleScalarMax(rMax, A.radii->data[i]);
   }
-  resize(A.charges, N, 0);
+  support_emxResize_real_T(A.charges, N, 0);
   for (int32_T i = 0; i < N; i++) {
     A.charges->data[i] = M >= 5 ? D->data[i + 4 * N] : NAN;
   }
-  resize(A.c6, N, 0);
-  resize(A.lje, N, 0);
-  resize(A.c12, N, 0);
+  support_emxResize_real_T(A.c6, N, 0);
+  support_emxResize_real_T(A.lje, N, 0);
+  support_emxResize_real_T(A.c12, N, 0);
   for (int32_T i = 0; i < N; i++) {
     real_T eps24 = (in->epsili->data[i] * 24.0) / in->m_gas;
     A.c6->data[i] = eps24 * in->sigmai->data[i];
     A.lje->data[i] = A.c6->data[i] / 6.0;
     A.c12->data[i] = (in->sigma2i->data[i] * 2.0) * eps24;
   }
-  resize(A.results, nRot, 3);
-  resize(out->out16, 3, 3);
+  support_emxResize_real_T(A.results, nRot, 3);
+  support_emxResize_real_T(out->out16, 3, 3);
   for (int32_T i = 0; i < 9; i++) {
     out->out16->data[i] = 0.0;
   }
   const real_T chargeFactorBase = 1.1189573200754354e-28 / in->m_gas;
-  resize(A.coords, N, 3);
+  support_emxResize_real_T(A.coords, N, 3);
   memcpy(A.coords->data, D->data, sizeof(real_T) * 3 * (size_t)N);
-  resize(A.mobility, 1, nRot);
+  support_emxResize_real_T(A.mobility, 1, nRot);
   real_T trajCount = 0.0;
-  resize(A.onesAtoms, N, 0);
+  support_emxResize_real_T(A.onesAtoms, N, 0);
   for (int32_T i = 0; i < N; i++) {
     A.onesAtoms->data[i] = 1.0;
   }
@@ -265,13 +244,13 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
   if (centreSite) {
     nSites = 1;
   }
-  resize(A.siteXYZ, nSites, 3);
-  resize(A.siteQ, nSites, 0);
-  resize(A.siteQ2, nSites, 0);
-  resize(A.scaled, nSites, 0);
-  resize(A.scaledRow, 1, nSites);
-  resize(A.onesSites, nSites, 0);
-  resize(A.atomXYZ, N, 3);
+  support_emxResize_real_T(A.siteXYZ, nSites, 3);
+  support_emxResize_real_T(A.siteQ, nSites, 0);
+  support_emxResize_real_T(A.siteQ2, nSites, 0);
+  support_emxResize_real_T(A.scaled, nSites, 0);
+  support_emxResize_real_T(A.scaledRow, 1, nSites);
+  support_emxResize_real_T(A.onesSites, nSites, 0);
+  support_emxResize_real_T(A.atomXYZ, N, 3);
 
   int32_T extremeSites[6] = {0, 0, 0, 0, 0, 0};
   orbitsweep_Domain dom;
@@ -390,7 +369,7 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
              in->N_total);
     }
     const int32_T nTraj = counts[0] + counts[1] + counts[2];
-    resize(A.traj, nTraj, 3);
+    support_emxResize_real_T(A.traj, nTraj, 3);
     if (nTraj > 0) {
       memset(A.traj->data, 0, sizeof(real_T) * 3 * (size_t)nTraj);
     }
@@ -445,10 +424,10 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
   const real_T g = orbitsweep_massFactor(in->m_gas, in->m_w);
   real_T mobilityA, mobilityB;
   if (axisMode) {
-    resize(A.lambda, nRot > 3 ? nRot : 3, 0);
+    support_emxResize_real_T(A.lambda, nRot > 3 ? nRot : 3, 0);
     int32_T nl = orbitsweep_eigenvalues(ctx, A.results->data, nRot, A.lambda->data);
     orbitsweep_axisMobilities(A.lambda->data, nl, g, in->z, in->e, &mobilityA, &mobilityB);
-    resize(out->out16, nRot, 3);
+    support_emxResize_real_T(out->out16, nRot, 3);
     for (int32_T i = 0; i < 3 * nRot; i++) {
       out->out16->data[i] = A.results->data[i] / g;
     }

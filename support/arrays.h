@@ -106,6 +106,17 @@ static inline void support_emxEnsureCapacity_real_T(emxArray_real_T *a, int32_T 
 {
   support_emxEnsureCapacity(a, old, sizeof(real_T));
 }
+/* Sets the sizes of a record (rows, and cols when it has a second dimension) and
+ * grows its block, zero-filled where new. */
+static inline void support_emxResize_real_T(emxArray_real_T *a, int32_T rows, int32_T cols)
+{
+  int32_T old = support_emxNumel(a);
+  a->size[0] = rows;
+  if (a->numDimensions > 1) {
+    a->size[1] = cols;
+  }
+  support_emxEnsureCapacity_real_T(a, old);
+}
 static inline void support_emxEnsureCapacity_boolean_T(emxArray_boolean_T *a, int32_T old)
 {
   support_emxEnsureCapacity(a, old, sizeof(boolean_T));

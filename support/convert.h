@@ -21,4 +21,14 @@ static inline int32_T support_truncToInt32(real_T x)
   return (int32_T)x;
 }
 
+/* A count taken from a double: truncated as above, negative counts give 0. */
+static inline int32_T support_countOrZero(real_T count)
+{
+  int32_T n = support_truncToInt32(count);
+  return n < 0 ? 0 : n;
+}
+
+/* Neither NaN nor infinite: x - x is 0 exactly for every finite x, NaN otherwise. */
+static inline boolean_T support_isFinite(real_T x) { return x - x == 0.0; }
+
 #endif
