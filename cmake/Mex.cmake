@@ -25,7 +25,7 @@ function(add_mex_module name)
       get_filename_component(entry_source ${M_ENTRY_SOURCE} ABSOLUTE)
     endif()
     file(GLOB module_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
     add_custom_command(OUTPUT ${generated}
       COMMAND ${CMAKE_COMMAND} -DMODULE=${name} -DENTRY=${entry}
         -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DSOURCE=${entry_source} -DOUT=${generated}

@@ -11,7 +11,7 @@
 # module folder's sources (names and contents, in name order) written as 22
 # base64 characters (128 bits, the last character holding 2 bits), so it changes
 # exactly when the module's code does and does not depend on where the tree is.
-file(GLOB sources RELATIVE ${DIR} ${DIR}/*.cpp ${DIR}/*.h ${DIR}/*.c)
+file(GLOB sources RELATIVE ${DIR} ${DIR}/*.cpp ${DIR}/*.h ${DIR}/*.c ${DIR}/*.inc)
 list(SORT sources)
 
 if(NOT SOURCE)

@@ -2,7 +2,6 @@
  * engine would index by, every value that would make a search endless, and the
  * few values that would compute but mean nothing. Called by spintrace() on the
  * host's calling thread; raises errors naming the input and changes nothing. */
-#include <stdarg.h>
 #include <stdio.h>
 
 #include "arrays.h"
@@ -45,10 +44,6 @@ int32_T checkedProduct(emlrtCTX ctx, int64_T a, int64_T b, const char *what, con
   }
   return static_cast<int32_T>(p);
 }
-
-struct Counts {
-  int32_T itn, inp, imp, rr, ihold, inatom;
-};
 
 } // namespace
 

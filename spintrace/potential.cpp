@@ -59,35 +59,6 @@ inline void orientationWeights(const real_T e[3], real_T wOverW[3])
   }
 }
 
-/* Field of the charges at the centre and its derivatives, shared by both
- * gradients; skipZero: the single-site model leaves out atoms of charge exactly 0
- * (NaN counts as a charge). */
-struct Field {
-  real_T ex = 0.0, ey = 0.0, ez = 0.0;
-  real_T exx = 0.0, eyy = 0.0, ezz = 0.0, exy = 0.0, exz = 0.0, eyz = 0.0;
-
-  void add(real_T q, const Offset &o, real_T r3, real_T r5)
-  {
-    const real_T t = q / r3;
-    const real_T u = (q * -3.0) / r5;
-    ex += t * o.x;
-    ey += t * o.y;
-    ez += t * o.z;
-    exx += u * (o.x * o.x) + t;
-    eyy += u * (o.y * o.y) + t;
-    ezz += u * (o.z * o.z) + t;
-    exy += u * (o.y * o.x);
-    exz += u * (o.z * o.x);
-    eyz += u * (o.z * o.y);
-  }
-
-  /* The bracketed sums E . dE/dc (times 2) of the induced-dipole gradient. */
-  real_T bx() const { return ((ey * 2.0) * exy + (ex * 2.0) * exx) + (ez * 2.0) * exz; }
-  real_T by() const { return ((ey * 2.0) * eyy + (ex * 2.0) * exy) + (ez * 2.0) * eyz; }
-  real_T bz() const { return ((ey * 2.0) * eyz + (ex * 2.0) * exz) + (ez * 2.0) * ezz; }
-  real_T squared() const { return (ex * ex + ey * ey) + ez * ez; }
-};
-
 real_T ljpotSingle(real_T x, real_T y, real_T z, const real_T *fx, const real_T *fy,
                    const real_T *fz, real_T dipol, int32_T n, const real_T *pcharge,
                    const real_T *ro6, const real_T *ro12)

@@ -217,16 +217,8 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
     emlrtSetJmpBuf(tctx, &jb);
     using Worker = decltype(makeWorker(tctx));
     alignas(Worker) unsigned char storage[sizeof(Worker)];
-    Worker *w = NULL;
-    try {
-      w = new (storage) Worker(makeWorker(tctx));
-    } catch (const emlrtRunTimeUnwind &) {
-      failed = true;
-    } catch (...) {
-      support_recordForeignError(tctx);
-      failed = true;
-    }
-    /* Runs part of an iteration; an error ends this thread's share of the loop. */
+    /* Runs the worker's construction, part of an iteration or its end; an error
+     * ends this thread's share of the loop. */
     auto guarded = [&](auto &&part) {
       try {
         part();
@@ -237,6 +229,8 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
         failed = true;
       }
     };
+    Worker *w = NULL;
+    guarded([&]() { w = new (storage) Worker(makeWorker(tctx)); });
     if constexpr (support_detail::has_stages<Worker>::value) {
       if (staged) {
         /* Every thread takes part in every round, also one whose worker could
@@ -339,11 +333,8 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
     }
     if (w != NULL) {
       if constexpr (support_detail::has_done<Worker>::value) {
-        try {
-          w->done(failed || stopped);
-        } catch (...) {
-          support_recordForeignError(tctx);
-        }
+        const bool cutShort = failed || stopped;
+        guarded([&]() { w->done(cutShort); });
       }
       w->~Worker();
     }
