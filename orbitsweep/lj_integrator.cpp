@@ -339,7 +339,7 @@ void mompolsimpGUIFreeLJparforpc(real_T nSites, real_T deltatenhance,
 {
   orbitsweep_KernelInputs in = gasInputs(domainBounds, dt0, deltatenhance, Force_const, m_gas,
                                          v_c, v_c_t, highQFlag, highQList, nHighQ);
-  in.nSites = countOf(nSites);
+  in.nSites = support_countOrZero(nSites);
   in.siteXYZ = siteXYZ;
   in.siteQ = siteQ;
   in.onesSites = onesSites;
@@ -361,7 +361,7 @@ void mompolsimpGUIFreeLJparfor(const real_T *onesAtoms, int32_T nAtoms, real_T n
 {
   orbitsweep_KernelInputs in = gasInputs(domainBounds, dt0, deltatenhance, Force_const, m_gas,
                                          v_c, v_c_t, highQFlag, highQList, nHighQ);
-  in.nSites = countOf(nSites);
+  in.nSites = support_countOrZero(nSites);
   in.siteXYZ = siteXYZ;
   in.siteQ = siteQ;
   in.siteQ2 = siteQ2;
@@ -382,7 +382,7 @@ void orbitsweep_pointAcceleration(const real_T p[3], real_T nSites, const real_T
                                   const orbitsweep_KernelScratch *scratch, real_T a[3],
                                   real_T E[3], real_T *m)
 {
-  Field f = makeField(countOf(nSites), siteXYZ, onesSites, siteQ, siteQ2, Force_const, nLJ,
+  Field f = makeField(support_countOrZero(nSites), siteXYZ, onesSites, siteQ, siteQ2, Force_const, nLJ,
                       ljXYZ, onesLJ, c6, c12);
   if (!scratchFits(scratch, f.nSites)) {
     for (int j = 0; j < 3; j++) {

@@ -196,12 +196,6 @@ inline void plainFieldSums(const real_T *X, const real_T *ones, int32_T n, const
   *m = seen ? near : NAN;
 }
 
-inline int32_T countOf(real_T n)
-{
-  int32_T c = support_truncToInt32(n);
-  return c < 0 ? 0 : c;
-}
-
 template <class Model>
 inline void runTrajectory(Model &model, const orbitsweep_KernelInputs &in, const real_T entry[3],
                           const real_T d[3], real_T L, real_T result[3],

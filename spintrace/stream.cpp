@@ -16,16 +16,9 @@ void spintrace_reseed(real_T i2) { support_mtSeed(state, support_rngSeed(i2)); }
 
 real_T genrandu(void) { return genrandu(state); }
 
-/* A count taken from a double: truncated toward zero, nothing for NaN or below 1. */
-static int32_T countOf(real_T n)
-{
-  const int32_T k = support_truncToInt32(n);
-  return k > 0 ? k : 0;
-}
-
 void b_rand(real_T n, emxArray_real_T *r)
 {
-  const int32_T k = countOf(n);
+  const int32_T k = support_countOrZero(n);
   const int32_T old = support_emxNumel(r);
   r->size[0] = k;
   for (int32_T j = 1; j < r->numDimensions; j++) {
@@ -39,9 +32,9 @@ void b_rand(real_T n, emxArray_real_T *r)
 
 void randn(const real_T sz[3], emxArray_real_T *r)
 {
-  const int32_T d0 = countOf(sz[0]);
-  const int32_T d1 = countOf(sz[1]);
-  const int32_T d2 = countOf(sz[2]);
+  const int32_T d0 = support_countOrZero(sz[0]);
+  const int32_T d1 = support_countOrZero(sz[1]);
+  const int32_T d2 = support_countOrZero(sz[2]);
   const int32_T old = support_emxNumel(r);
   r->size[0] = d0;
   if (r->numDimensions >= 3) {

@@ -243,23 +243,17 @@ void sweep_regionGeometry(const sweep_Domain *dom, real_T N_total, sweep_RegionG
   geo->len[2] = dom->Lz;
 }
 
-static int32_T nonNegativeCount(real_T count)
-{
-  int32_T n = support_truncToInt32(count);
-  return n < 0 ? 0 : n;
-}
-
 real_T sweep_regionCounts(const sweep_Domain *dom, real_T N_total, int32_T counts[3])
 {
   counts[0] = 0;
   counts[1] = 0;
   counts[2] = 0;
   if (dom->useSphere) {
-    counts[0] = nonNegativeCount(N_total);
+    counts[0] = support_countOrZero(N_total);
   } else {
-    counts[0] = nonNegativeCount(dom->Nx);
-    counts[1] = nonNegativeCount(dom->Ny);
-    counts[2] = nonNegativeCount(dom->Nz);
+    counts[0] = support_countOrZero(dom->Nx);
+    counts[1] = support_countOrZero(dom->Ny);
+    counts[2] = support_countOrZero(dom->Nz);
   }
   return ((real_T)counts[0] + (real_T)counts[1]) + (real_T)counts[2];
 }
