@@ -24,13 +24,6 @@ const int32_T kBlock = 64;
 const real_T kMoleculeEndSite = ORBITSWEEP_END_SITE;
 const real_T kMoleculeTwelfth = ORBITSWEEP_TWELFTH;
 
-/* c6 / r^8 - c12 / r^14 with x = 1 / r^2; powers by products, not pow(). */
-inline real_T kernel_ljFactor(real_T x, real_T c6, real_T c12)
-{
-  real_T x6 = (x * x) * x;
-  return ((c6 - x6 * c12) * x6) * x;
-}
-
 /* Smallest squared distance, NaN entries skipped, kept per lane: a lane takes a
  * new value only when it is smaller (a NaN never is) and notes whether it saw a
  * number at all. The minimum of a set does not depend on the order it is taken
@@ -113,7 +106,7 @@ inline void ljBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const rea
     const int32_T i = b + k;
     real_T rx, ry, rz;
     const real_T rho = offsetAt(X, n, i, p, &rx, &ry, &rz, mTail, seenTail);
-    real_T lam = kernel_ljFactor(1.0 / rho, c6[i], c12[i]);
+    real_T lam = orbitsweep_ljFactor(1.0 / rho, c6[i], c12[i]);
     tx[k] = rx * lam;
     ty[k] = ry * lam;
     tz[k] = rz * lam;
@@ -208,7 +201,7 @@ inline void fieldBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const 
     ey[k] = ry * w;
     ez[k] = rz * w;
     if (c6 != nullptr) {
-      real_T lam = kernel_ljFactor(y, c6[i], c12[i]);
+      real_T lam = orbitsweep_ljFactor(y, c6[i], c12[i]);
       tx[k] = rx * lam;
       ty[k] = ry * lam;
       tz[k] = rz * lam;

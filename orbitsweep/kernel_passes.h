@@ -8,6 +8,15 @@
 
 #include "rtwtypes.h"
 
+/* The Lennard-Jones factor c6 / r^8 - c12 / r^14 with x = 1 / r^2, powers by
+ * products, not pow(). Static, so that every instruction-set build of the passes
+ * keeps its own copy. */
+static inline real_T orbitsweep_ljFactor(real_T x, real_T c6, real_T c12)
+{
+  real_T x6 = (x * x) * x;
+  return ((c6 - x6 * c12) * x6) * x;
+}
+
 /* The three-site molecule: centre to end site (m), the double nearest 5.488e-11;
  * and the double nearest 1/12, applied as a factor in its energy. */
 #define ORBITSWEEP_END_SITE 5.4879999999999996e-11

@@ -70,13 +70,6 @@ struct Nearest {
   inline real_T value() const { return seen ? m : NAN; }
 };
 
-inline real_T ljFactor(real_T x, real_T c6, real_T c12)
-{
-  /* c6 / r^8 - c12 / r^14 with x = 1 / r^2; powers by products, not pow(). */
-  real_T x6 = (x * x) * x;
-  return ((c6 - x6 * c12) * x6) * x;
-}
-
 /* The general site terms at p: field E = sum w_k r_k, S = sum w_k,
  * T = sum g_k r_k with g_k = 3 w_k (r_k . E) / rho_k, and the induced-dipole
  * acceleration ind = (T - E S) Force_const / 2, which is Force_const / 4 times
@@ -151,7 +144,7 @@ inline void atomTerms(const Field &f, const real_T p[3], real_T LJ[3], real_T *m
     real_T rz = X[j + 2 * n] - p[2] * one;
     real_T rho = (rx * rx + ry * ry) + rz * rz;
     near.keep(rho);
-    real_T lam = ljFactor(1.0 / rho, f.c6[j], f.c12[j]);
+    real_T lam = orbitsweep_ljFactor(1.0 / rho, f.c6[j], f.c12[j]);
     Lx += rx * lam;
     Ly += ry * lam;
     Lz += rz * lam;

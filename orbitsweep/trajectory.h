@@ -163,8 +163,7 @@ inline void plainFieldSums(const real_T *X, const real_T *ones, int32_T n, const
     Ez += rz * w;
     Sw = (k == 0) ? w : Sw + w;
     if (c6 != nullptr) {
-      real_T x6 = (y * y) * y;
-      real_T lam = ((c6[k] - x6 * c12[k]) * x6) * y;
+      real_T lam = orbitsweep_ljFactor(y, c6[k], c12[k]);
       Lx += rx * lam;
       Ly += ry * lam;
       Lz += rz * lam;
