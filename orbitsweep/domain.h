@@ -11,9 +11,6 @@ typedef sweep_Domain orbitsweep_Domain;
 typedef sweep_DomainIon orbitsweep_DomainIon;
 typedef sweep_DomainInputs orbitsweep_DomainInputs;
 
-#define ORBITSWEEP_PROBE_FIRST SWEEP_PROBE_FIRST
-#define ORBITSWEEP_PROBE_LAST SWEEP_PROBE_LAST
-
 /* The Lennard-Jones engine keeps 2 Å between its atoms and the injection surface. */
 static const sweep_DomainMargins orbitsweep_domainMargins = {2.0, 2.0};
 
@@ -23,12 +20,6 @@ static inline void orbitsweep_domain(const orbitsweep_DomainIon *ion,
                                      orbitsweep_Domain *out)
 {
   sweep_domain(ion, in, &orbitsweep_domainMargins, extremeSites, out);
-}
-
-static inline real_T orbitsweep_probeField(const real_T *siteXYZ, const real_T *siteQ,
-                                           int32_T nSites, const real_T p[3], real_T Kappa)
-{
-  return sweep_probeField(siteXYZ, siteQ, nSites, p, Kappa);
 }
 
 static inline void orbitsweep_boxCounts(real_T Lx, real_T Ly, real_T Lz, real_T N_total,
