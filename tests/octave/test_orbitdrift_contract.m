@@ -104,21 +104,6 @@ function name = args_name(id)
   name = ['''' parts{end} ''''];
 end
 
-function expect_error(f, id, word)
-  try
-    f();
-  catch err
-    if ~isempty(id) && ~strcmp(err.identifier, id)
-      error('expected %s, got %s: %s', id, err.identifier, err.message);
-    end
-    if isempty(strfind(err.message, word))
-      error('message should name %s: %s', word, err.message);
-    end
-    return;
-  end
-  error('no error raised (expected %s)', id);
-end
-
 function args = small_ion()
   % A five-atom cation (three partial charges summing to +1) with carbon masses and
   % two recorded frames, in nitrogen at 300 K.

@@ -66,21 +66,6 @@ function test_orbitsweep_contract()
   end
 end
 
-function expect_error(f, id, word)
-  try
-    f();
-  catch err
-    if ~isempty(id) && ~strcmp(err.identifier, id)
-      error('expected %s, got %s: %s', id, err.identifier, err.message);
-    end
-    if isempty(strfind(err.message, word))
-      error('message should name %s: %s', word, err.message);
-    end
-    return;
-  end
-  error('no error raised (expected %s)', id);
-end
-
 function args = small_ion()
   % A five-atom cation (three partial charges summing to +1) in nitrogen at 300 K.
   kB = 1.380649e-23; amu = 1.66053906660e-27;
