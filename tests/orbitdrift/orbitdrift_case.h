@@ -16,6 +16,7 @@
 
 #include "arrays.h"
 #include "engine.h"
+#include "mex_module.h"
 #include "mexhost.h"
 #include "random.h"
 
@@ -172,52 +173,14 @@ struct HostInputs {
 };
 
 // The loaded module, with the call and the reading of outputs.
-struct Module {
-  mexhost_Module *m = nullptr;
-  Module()
-  {
-    std::string err;
-    m = mexhost_load(MEX_DIR "/orbitdrift_mex.mex", &err);
-    if (m == nullptr) {
-      fprintf(stderr, "cannot load orbitdrift_mex: %s\n", err.c_str());
-    }
-  }
-  ~Module() { mexhost_unload(m); }
-
-  struct Outcome {
-    bool ok = true;
-    std::string id, message, printed;
-    std::vector<std::vector<double>> values;
-    std::vector<std::pair<mwSize, mwSize>> dims;
-    double operator[](size_t k) const { return values[k - 1].at(0); } // output k, 1-based
-  };
+struct Module : MexModule {
+  Module() : MexModule(MEX_DIR "/orbitdrift_mex.mex", "orbitdrift_mex") {}
   Outcome call(const Case &c, int nlhs = 16, int nin = kInputs)
   {
     HostInputs h(c, nin);
     return call(h, nlhs);
   }
-  Outcome call(HostInputs &h, int nlhs = 16)
-  {
-    mexhost_clearPrinted();
-    mexhost_Result r = mexhost_call(m, nlhs, h.in);
-    Outcome o;
-    o.ok = r.ok;
-    o.id = r.id;
-    o.message = r.message;
-    o.printed = mexhost_printed();
-    for (mxArray *x : r.outputs) {
-      if (x == nullptr) {
-        o.values.emplace_back();
-        o.dims.emplace_back(0, 0);
-        continue;
-      }
-      o.values.push_back(mexhost_values(x));
-      const mwSize *d = mxGetDimensions(x);
-      o.dims.emplace_back(d[0], d[1]);
-      mxDestroyArray(x);
-    }
-    return o;
-  }
+  Outcome call(HostInputs &h, int nlhs = 16) { return callWith(h.in, nlhs); }
 };
 
 // Runs the engine in the test process, without the module road: a root context,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mex_module.h"
 #include "mexhost.h"
 #include "test_build.h"
 
@@ -196,53 +197,14 @@ struct HostInputs {
 };
 
 // The loaded module, with the call and the reading of outputs.
-struct Module {
-  mexhost_Module *m = nullptr;
-  Module()
-  {
-    std::string err;
-    m = mexhost_load(MEX_DIR "/orbitsweep_mex.mex", &err);
-    if (m == nullptr) {
-      fprintf(stderr, "cannot load orbitsweep_mex: %s\n", err.c_str());
-    }
-  }
-  ~Module() { mexhost_unload(m); }
-
-  // A call whose outputs are copied out and released.
-  struct Outcome {
-    bool ok = true;
-    std::string id, message, printed;
-    std::vector<std::vector<double>> values;
-    std::vector<std::pair<mwSize, mwSize>> dims;
-    double operator[](size_t k) const { return values[k - 1].at(0); } // output k, 1-based
-  };
+struct Module : MexModule {
+  Module() : MexModule(MEX_DIR "/orbitsweep_mex.mex", "orbitsweep_mex") {}
   Outcome call(const Case &c, int nlhs = 16, int nin = kInputs)
   {
     HostInputs h(c, nin);
     return call(h, nlhs);
   }
-  Outcome call(HostInputs &h, int nlhs = 16)
-  {
-    mexhost_clearPrinted();
-    mexhost_Result r = mexhost_call(m, nlhs, h.in);
-    Outcome o;
-    o.ok = r.ok;
-    o.id = r.id;
-    o.message = r.message;
-    o.printed = mexhost_printed();
-    for (mxArray *a : r.outputs) {
-      if (a == nullptr) {
-        o.values.emplace_back();
-        o.dims.emplace_back(0, 0);
-        continue;
-      }
-      o.values.push_back(mexhost_values(a));
-      const mwSize *d = mxGetDimensions(a);
-      o.dims.emplace_back(d[0], d[1]);
-      mxDestroyArray(a);
-    }
-    return o;
-  }
+  Outcome call(HostInputs &h, int nlhs = 16) { return callWith(h.in, nlhs); }
 };
 
 inline uint64_t bits(double x)
