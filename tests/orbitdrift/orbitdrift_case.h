@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "arrays.h"
+#include "engine_root.h"
 #include "engine.h"
 #include "mex_module.h"
 #include "mexhost.h"
@@ -187,22 +188,9 @@ struct Module : MexModule {
 // the first-call stream set-up, the nest lock, and records that borrow a Case's
 // vectors. Move_pos is a copy the engine may change; errors come back as the
 // identifier they raised.
-class Engine {
+class Engine : public EngineRoot {
 public:
-  Engine()
-  {
-    emlrtCreateRootTLS(&root_, &info_, locker, omp_get_num_procs());
-    emlrtEnterRtStackR2012b(root_);
-    getThreadID_init(root_);
-    c_eml_rand_mt19937ar_stateful_i(root_);
-    omp_init_nest_lock(&lock_);
-  }
-  ~Engine()
-  {
-    omp_destroy_nest_lock(&lock_);
-    emlrtLeaveRtStackR2012b(root_);
-    emlrtDestroyRootTLS(&root_);
-  }
+  Engine() : EngineRoot("orbitdrift") {}
 
   struct Run {
     bool ok = true;
@@ -222,9 +210,9 @@ public:
     int32_T pSize[2] = {c.frameRows, c.frameCols};
     Run r;
     r.frames = c.frames;
-    emxArray_real_T D = borrow(c.atoms.data(), c.atoms.size(), dSize);
-    emxArray_real_T Mass = borrow(c.mass.data(), c.mass.size(), mSize);
-    emxArray_real_T P = borrow(r.frames.data(), r.frames.size(), pSize);
+    emxArray_real_T D = borrow(c.atoms.data(), c.atoms.size(), dSize, 2);
+    emxArray_real_T Mass = borrow(c.mass.data(), c.mass.size(), mSize, 2);
+    emxArray_real_T P = borrow(r.frames.data(), r.frames.size(), pSize, 2);
     orbitdrift_Inputs in = {c[boxdomain], c[deltatenhance], c[random_C], c[diffusive],
                             c[multiplier], c[U_vel], c[z], c[e], c[m_w], c[Kb], c[T0],
                             c[N_total], c[rho_g], c[Kappa], c[n_rotations], c[Force_const],
@@ -252,22 +240,6 @@ public:
     return r;
   }
 
-private:
-  static void locker(emlrtLockeeFunction fn, emlrtConstCTX a, void *b) { fn(a, b); }
-  static emxArray_real_T borrow(const double *v, size_t n, int32_T *size)
-  {
-    emxArray_real_T x;
-    x.data = const_cast<double *>(v);
-    x.size = size;
-    x.allocatedSize = static_cast<int32_T>(n);
-    x.numDimensions = 2;
-    x.canFreeData = false;
-    return x;
-  }
-  emlrtCTX root_ = nullptr;
-  emlrtContextInfo info_ = {true, false, 131466U, nullptr, "orbitdrift", nullptr, false,
-                            {1U, 2U, 3U, 4U}, nullptr};
-  omp_nest_lock_t lock_;
 };
 
 inline uint64_t bits(double x)

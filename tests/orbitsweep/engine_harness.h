@@ -9,28 +9,16 @@
 #include <string>
 
 #include "arrays.h"
+#include "engine_root.h"
 #include "engine.h"
 #include "orbitsweep_case.h"
 #include "random.h"
 
 namespace os {
 
-class Engine {
+class Engine : public EngineRoot {
 public:
-  Engine()
-  {
-    emlrtCreateRootTLS(&root_, &info_, locker, omp_get_num_procs());
-    emlrtEnterRtStackR2012b(root_);
-    getThreadID_init(root_);
-    c_eml_rand_mt19937ar_stateful_i(root_);
-    omp_init_nest_lock(&lock_);
-  }
-  ~Engine()
-  {
-    omp_destroy_nest_lock(&lock_);
-    emlrtLeaveRtStackR2012b(root_);
-    emlrtDestroyRootTLS(&root_);
-  }
+  Engine() : EngineRoot("orbitsweep") {}
 
   struct Run {
     bool ok = true;
@@ -48,10 +36,10 @@ public:
     int32_T eSize[1] = {static_cast<int32_T>(c.eps.size())};
     int32_T sSize[1] = {static_cast<int32_T>(c.sig6.size())};
     int32_T tSize[1] = {static_cast<int32_T>(c.sig12.size())};
-    emxArray_real_T D = borrow(c.atoms, dSize, 2);
-    emxArray_real_T E = borrow(c.eps, eSize, 1);
-    emxArray_real_T S = borrow(c.sig6, sSize, 1);
-    emxArray_real_T T = borrow(c.sig12, tSize, 1);
+    emxArray_real_T D = borrow(c.atoms.data(), c.atoms.size(), dSize, 2);
+    emxArray_real_T E = borrow(c.eps.data(), c.eps.size(), eSize, 1);
+    emxArray_real_T S = borrow(c.sig6.data(), c.sig6.size(), sSize, 1);
+    emxArray_real_T T = borrow(c.sig12.data(), c.sig12.size(), tSize, 1);
     orbitsweep_Inputs in = {c[boxdomain], c[deltatenhance], c[random_C], c[diffusive],
                             c[multiplier], c[U_vel], c[z], c[e], c[m_w], c[Kb], c[T0],
                             c[N_total], c[rho_g], c[Kappa], c[n_rotations], c[Force_const],
@@ -78,22 +66,6 @@ public:
     return r;
   }
 
-private:
-  static void locker(emlrtLockeeFunction fn, emlrtConstCTX a, void *b) { fn(a, b); }
-  static emxArray_real_T borrow(const std::vector<double> &v, int32_T *size, int32_T nd)
-  {
-    emxArray_real_T x;
-    x.data = const_cast<double *>(v.data());
-    x.size = size;
-    x.allocatedSize = static_cast<int32_T>(v.size());
-    x.numDimensions = nd;
-    x.canFreeData = false;
-    return x;
-  }
-  emlrtCTX root_ = nullptr;
-  emlrtContextInfo info_ = {true, false, 131466U, nullptr, "orbitsweep", nullptr, false,
-                            {1U, 2U, 3U, 4U}, nullptr};
-  omp_nest_lock_t lock_;
 };
 
 } // namespace os
