@@ -15,6 +15,7 @@
 
 #include "integrators.h"
 #include "kernel_passes.h"
+#include "processor.h"
 #include "random.h"
 
 extern "C" void dgemm_(const char *transa, const char *transb, const int *m, const int *n,
@@ -267,7 +268,7 @@ void BM_lj_pass_one_lane(benchmark::State &state)
 
 void BM_lj_pass_four_lanes(benchmark::State &state)
 {
-  if (!__builtin_cpu_supports("avx2")) {
+  if (!support_processorHas(4)) {
     state.SkipWithError("no AVX2");
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "gsang.h"
 #include "potential.h"
+#include "processor.h"
 #include "random.h"
 
 namespace {
@@ -113,7 +114,7 @@ __attribute__((target("avx512f"), noinline)) double dividerFloor(int64_t blocks,
 template <int kDiv, int kSqrt>
 void BM_divider_floor(benchmark::State &state)
 {
-  if (!__builtin_cpu_supports("avx512f")) {
+  if (!support_processorHas(8)) {
     state.SkipWithError("no AVX-512F on this processor");
     return;
   }

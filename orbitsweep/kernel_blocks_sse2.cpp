@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include "kernel_blocks.h"
+#include "processor.h"
 
 namespace {
 
@@ -29,14 +30,12 @@ struct Sse2 {
 
 const orbitsweep_BlockPasses orbitsweep_blocksSse2 = ORBITSWEEP_BLOCK_PASSES(Sse2);
 
-static const orbitsweep_BlockPasses *avx2OrBaseline()
-{
-  return __builtin_cpu_supports("avx2") ? &orbitsweep_blocksAvx2 : &orbitsweep_blocksSse2;
-}
-
 static const orbitsweep_BlockPasses *widest()
 {
-  return __builtin_cpu_supports("avx512f") ? &orbitsweep_blocksAvx512 : avx2OrBaseline();
+  if (support_processorHas(8)) {
+    return &orbitsweep_blocksAvx512;
+  }
+  return support_processorHas(4) ? &orbitsweep_blocksAvx2 : &orbitsweep_blocksSse2;
 }
 
 static const orbitsweep_BlockPasses *gPasses = widest();
@@ -53,7 +52,7 @@ const orbitsweep_BlockPasses *orbitsweep_setBlockMode(orbitsweep_BlockMode mode)
     gPasses = &orbitsweep_blocksSse2;
     break;
   case ORBITSWEEP_BLOCKS_AVX2:
-    gPasses = avx2OrBaseline();
+    gPasses = support_processorHas(4) ? &orbitsweep_blocksAvx2 : &orbitsweep_blocksSse2;
     break;
   default:
     gPasses = widest();

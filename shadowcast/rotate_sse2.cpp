@@ -1,5 +1,6 @@
 /* The point rotation in the baseline instruction set (two lanes of SSE2), and the
  * choice of the widest form this processor has, made once at load time. */
+#include "processor.h"
 #include "quaternion.h"
 
 #define SHADOWCAST_ROTATE_NAME shadowcast_rotateSse2
@@ -7,10 +8,10 @@
 
 static shadowcast_RotateKernel widest()
 {
-  if (__builtin_cpu_supports("avx512f")) {
+  if (support_processorHas(8)) {
     return &shadowcast_rotateAvx512;
   }
-  return __builtin_cpu_supports("avx2") ? &shadowcast_rotateAvx2 : &shadowcast_rotateSse2;
+  return support_processorHas(4) ? &shadowcast_rotateAvx2 : &shadowcast_rotateSse2;
 }
 
 static const shadowcast_RotateKernel gRotate = widest();
@@ -23,9 +24,9 @@ shadowcast_RotateKernel shadowcast_rotateKernelOfWidth(int32_T lanes)
   case 2:
     return &shadowcast_rotateSse2;
   case 4:
-    return __builtin_cpu_supports("avx2") ? &shadowcast_rotateAvx2 : nullptr;
+    return support_processorHas(4) ? &shadowcast_rotateAvx2 : nullptr;
   case 8:
-    return __builtin_cpu_supports("avx512f") ? &shadowcast_rotateAvx512 : nullptr;
+    return support_processorHas(8) ? &shadowcast_rotateAvx512 : nullptr;
   default:
     return nullptr;
   }

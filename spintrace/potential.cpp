@@ -9,6 +9,7 @@
 
 #include "convert.h"
 #include "mathutil.h"
+#include "processor.h"
 
 namespace {
 
@@ -164,26 +165,11 @@ const Gradients kGradients[] = {{2, lanes2::dljpotSingle, lanes2::dljpotThreeSit
                                 {4, lanes4::dljpotSingle, lanes4::dljpotThreeSite},
                                 {8, lanes8::dljpotSingle, lanes8::dljpotThreeSite}};
 
-bool processorHas(int32_T lanes)
-{
-  __builtin_cpu_init(); /* may run before the library's own constructors */
-  switch (lanes) {
-  case 2:
-    return true; /* SSE2 is part of x86-64 */
-  case 4:
-    return __builtin_cpu_supports("avx2");
-  case 8:
-    return __builtin_cpu_supports("avx512f");
-  default:
-    return false;
-  }
-}
-
 const Gradients *widestGradients()
 {
   const Gradients *g = &kGradients[0];
   for (const Gradients &c : kGradients) {
-    if (processorHas(c.lanes)) {
+    if (support_processorHas(c.lanes)) {
       g = &c;
     }
   }
@@ -229,7 +215,7 @@ int32_T spintrace_potentialLanes(void) { return gGradients->lanes; }
 bool spintrace_setPotentialLanes(int32_T lanes)
 {
   for (const Gradients &c : kGradients) {
-    if (c.lanes == lanes && processorHas(lanes)) {
+    if (c.lanes == lanes && support_processorHas(lanes)) {
       gGradients = &c;
       return true;
     }
