@@ -95,13 +95,6 @@ public:
     scratch_.sites = block_ + nc;
     scratch_.sitesLength = ns;
   }
-  RegionWorker(RegionWorker &&o) noexcept
-      : kind_(o.kind_), geo_(o.geo_), tin_(o.tin_), kin_(o.kin_), out_(o.out_),
-        block_(o.block_), scratch_(o.scratch_), started_(o.started_), usedUp_(o.usedUp_),
-        capped_(o.capped_)
-  {
-    o.block_ = NULL;
-  }
   RegionWorker(const RegionWorker &) = delete;
   RegionWorker &operator=(const RegionWorker &) = delete;
   ~RegionWorker()

@@ -66,7 +66,7 @@ public:
   RegionWorker(emlrtCTX tctx, orbitsweep_RegionKind kind, real_T seedBase,
                const orbitsweep_RegionGeometry *geo, const orbitsweep_TrajectoryInputs *tin,
                real_T *rows, int32_T ld, const orbitsweep_RegionTotals *totals)
-      : kind_(kind), seedBase_(seedBase), geo_(geo), tin_(tin), rows_(rows), ld_(ld),
+      : kind_(kind), seedBase_(seedBase), geo_(geo), rows_(rows), ld_(ld),
         totals_(totals), choice_(orbitsweep_integratorChoice(tin->qpol, tin->nSites,
                                                              tin->Number_atoms)),
         kernel_(kernelInputsOf(tin))
@@ -77,15 +77,6 @@ public:
     if (scratch_.data == NULL) {
       emlrtHeapAllocationErrorR2012b(NULL, tctx);
     }
-  }
-  RegionWorker(RegionWorker &&o) noexcept
-      : kind_(o.kind_), seedBase_(o.seedBase_), geo_(o.geo_), tin_(o.tin_), rows_(o.rows_),
-        ld_(o.ld_), totals_(o.totals_), choice_(o.choice_), kernel_(o.kernel_),
-        scratch_(o.scratch_),
-        started_(o.started_), capped_(o.capped_), steps_(o.steps_)
-  {
-    o.scratch_.data = NULL;
-    o.scratch_.length = 0;
   }
   RegionWorker(const RegionWorker &) = delete;
   RegionWorker &operator=(const RegionWorker &) = delete;
@@ -145,7 +136,6 @@ private:
   orbitsweep_RegionKind kind_;
   real_T seedBase_;
   const orbitsweep_RegionGeometry *geo_;
-  const orbitsweep_TrajectoryInputs *tin_;
   real_T *rows_;
   int32_T ld_;
   const orbitsweep_RegionTotals *totals_;
