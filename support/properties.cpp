@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "marshal.h"
+
 namespace {
 
 const char *const kEntryPointFields[6] = {"Name",           "NumberOfInputs", "NumberOfOutputs",
@@ -28,14 +30,7 @@ bool hasField(const support_ModuleProperties *p, const char *name)
 
 /* The record of the resolved functions: an empty 0 x 0 double array. The build
  * keeps no list of resolutions to hand over. */
-const mxArray *resolvedFunctions()
-{
-  static const int32_T dims[2] = {0, 0};
-  const mxArray *y = NULL;
-  const mxArray *m = emlrtCreateNumericArray(2, dims, mxDOUBLE_CLASS, mxREAL);
-  emlrtAssign(&y, m);
-  return y;
-}
+const mxArray *resolvedFunctions() { return emptyDoubleOut(); }
 
 } // namespace
 
