@@ -349,17 +349,8 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
       A.siteQ->data[0] = in->z;
       A.siteNumbers->data[0] = 1.0;
     } else {
-      int32_T s = 0;
-      for (int32_T i = 0; i < N; i++) {
-        if (!muDoubleScalarIsNaN(A.charges->data[i])) {
-          for (int32_T j = 0; j < 3; j++) {
-            A.siteXYZ->data[s + nSites * j] = A.coords->data[i + N * j] * 1e-10;
-          }
-          A.siteQ->data[s] = A.charges->data[i];
-          A.siteNumbers->data[s] = (real_T)(i + 1);
-          s++;
-        }
-      }
+      sweep_chargedAtomSites(A.coords->data, N, A.charges->data, nSites, A.siteXYZ->data,
+                             A.siteQ->data, A.siteNumbers->data);
     }
 
     /* 3. Site values and the integrator selector. */

@@ -276,16 +276,8 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
       }
       A.siteQ->data[0] = in->z;
     } else {
-      int32_T s = 0;
-      for (int32_T i = 0; i < N; i++) {
-        if (!muDoubleScalarIsNaN(A.charges->data[i])) {
-          for (int32_T j = 0; j < 3; j++) {
-            A.siteXYZ->data[s + nSites * j] = A.coords->data[i + N * j] * 1e-10;
-          }
-          A.siteQ->data[s] = A.charges->data[i];
-          s++;
-        }
-      }
+      sweep_chargedAtomSites(A.coords->data, N, A.charges->data, nSites, A.siteXYZ->data,
+                             A.siteQ->data, NULL);
     }
 
     /* 3. Sign of the charge factor: negative for a negative ion, in every orientation. */

@@ -98,3 +98,21 @@ int32_T sweep_highChargeList(const real_T *siteQ, int32_T m, emxArray_real_T *li
   }
   return count;
 }
+
+void sweep_chargedAtomSites(const real_T *X, int32_T n, const real_T *charges, int32_T m,
+                            real_T *siteXYZ, real_T *siteQ, real_T *siteNumbers)
+{
+  int32_T s = 0;
+  for (int32_T i = 0; i < n; i++) {
+    if (!muDoubleScalarIsNaN(charges[i])) {
+      for (int32_T j = 0; j < 3; j++) {
+        siteXYZ[s + m * j] = X[i + n * j] * 1e-10;
+      }
+      siteQ[s] = charges[i];
+      if (siteNumbers != NULL) {
+        siteNumbers[s] = (real_T)(i + 1);
+      }
+      s++;
+    }
+  }
+}

@@ -40,4 +40,11 @@ void sweep_subtractRow(real_T *X, int32_T n, const real_T c[3]);
  * 0 x 0 when there is none). A NaN charge never qualifies. Returns the count. */
 int32_T sweep_highChargeList(const real_T *siteQ, int32_T m, emxArray_real_T *list);
 
+/* The charge sites of an ion whose charged atoms carry the charges: the atoms
+ * of the n x 3 ångström rows X whose charge is not NaN, in row order, written as
+ * rows of the m x 3 metre matrix siteXYZ (m = their count) with their charges in
+ * siteQ and, when siteNumbers is given, their 1-based row numbers. */
+void sweep_chargedAtomSites(const real_T *X, int32_T n, const real_T *charges, int32_T m,
+                            real_T *siteXYZ, real_T *siteQ, real_T *siteNumbers);
+
 #endif
