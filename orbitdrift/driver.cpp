@@ -23,9 +23,6 @@
 
 static const real_T kPi = 3.141592653589793;
 
-/* The most rows an n x 3 double matrix can have with an int32 element count. */
-static const real_T kMaxRows = 715827882.0;
-
 /* Ions with more charge sites than this run the many-charge integrator. */
 static const int32_T kMaxMovingAtomSites = 10;
 
@@ -138,8 +135,8 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
     }
   }
 
-  checkCount(ctx, "n_rotations", in->n_rotations, kMaxRows, "orientations");
-  checkCount(ctx, "N_total", in->N_total, kMaxRows - 2.0, "trajectories");
+  checkCount(ctx, "n_rotations", in->n_rotations, sweep_maxRows, "orientations");
+  checkCount(ctx, "N_total", in->N_total, sweep_maxRows - 2.0, "trajectories");
   checkCount(ctx, "multiplier", in->multiplier, 2147483647.0, "flights");
   if (in->ClassicHS == 0.0 && support_truncToInt32(in->n_rotations) != 3) {
     refuse(ctx, "n_rotations",
@@ -419,18 +416,8 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
     tin.cfactor = in->cfactor;
 
     orbitdrift_RegionGeometry geo;
-    sweep_regionGeometry(&dom, in->N_total, &geo);
     int32_T counts[3];
-    const real_T rows = sweep_regionCounts(&dom, in->N_total, counts);
-    if (rows > kMaxRows) {
-      refuse(ctx, "N_total", "Input 'N_total' (%g) gives more trajectories than can be held.",
-             in->N_total);
-    }
-    const int32_T nTraj = counts[0] + counts[1] + counts[2];
-    support_emxResize_real_T(A.traj, nTraj, 3);
-    if (nTraj > 0) {
-      memset(A.traj->data, 0, sizeof(real_T) * 3 * (size_t)nTraj);
-    }
+    const int32_T nTraj = sweep_regions(ctx, "orbitdrift", &dom, in->N_total, &geo, counts, A.traj);
     /* Each region writes its own block of rows of the stacked matrix: column j of
      * region r starts at offset(r) + nTraj * j. */
     real_T *usedUp = diag != NULL ? &diag->flightsUsedUp : NULL;
@@ -476,7 +463,7 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
         diag->lastSiteXYZ[j] = A.siteXYZ->data[nSites * j];
       }
       diag->regionsRun += dom.useSphere ? 1 : 3;
-      diag->regionTrajectories = diag->regionTrajectories + rows;
+      diag->regionTrajectories = diag->regionTrajectories + (real_T)nTraj;
     }
   }
 

@@ -26,9 +26,6 @@ const boolean_T orbitsweep_defaultDynamicSchedule = true;
 
 static const real_T kPi = 3.141592653589793;
 
-/* The most rows an n x 3 double matrix can have with an int32 element count. */
-static const real_T kMaxRows = 715827882.0;
-
 /* ---- input checks -------------------------------------------------------------- */
 
 static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
@@ -83,15 +80,15 @@ void orbitsweep_checkInputs(emlrtCTX ctx, const orbitsweep_Inputs *in)
   if (!support_isFinite(in->r_probe)) {
     refuse(ctx, "r_probe", "Input 'r_probe' must be finite (it is added to every radius).");
   }
-  if (!support_isFinite(in->n_rotations) || in->n_rotations >= kMaxRows + 1.0) {
+  if (!support_isFinite(in->n_rotations) || in->n_rotations >= sweep_maxRows + 1.0) {
     refuse(ctx, "n_rotations",
            "Input 'n_rotations' (%g) must be finite and below %.0f orientations.",
-           in->n_rotations, kMaxRows + 1.0);
+           in->n_rotations, sweep_maxRows + 1.0);
   }
-  if (!support_isFinite(in->N_total) || in->N_total >= kMaxRows + 1.0) {
+  if (!support_isFinite(in->N_total) || in->N_total >= sweep_maxRows + 1.0) {
     refuse(ctx, "N_total",
            "Input 'N_total' (%g) must be finite and below %.0f trajectories.", in->N_total,
-           kMaxRows + 1.0);
+           sweep_maxRows + 1.0);
   }
   /* The seed base is a sine of seedn * 1e9: a seed that is not a number, or so large
    * that the product overflows, makes it NaN, and every trajectory would then be
@@ -353,18 +350,8 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
     tin.qpol = in->qpol;
 
     orbitsweep_RegionGeometry geo;
-    sweep_regionGeometry(&dom, in->N_total, &geo);
     int32_T counts[3];
-    const real_T rows = sweep_regionCounts(&dom, in->N_total, counts);
-    if (rows > kMaxRows) {
-      refuse(ctx, "N_total", "Input 'N_total' (%g) gives more trajectories than can be held.",
-             in->N_total);
-    }
-    const int32_T nTraj = counts[0] + counts[1] + counts[2];
-    support_emxResize_real_T(A.traj, nTraj, 3);
-    if (nTraj > 0) {
-      memset(A.traj->data, 0, sizeof(real_T) * 3 * (size_t)nTraj);
-    }
+    const int32_T nTraj = sweep_regions(ctx, "orbitsweep", &dom, in->N_total, &geo, counts, A.traj);
     real_T capped = 0.0;
     real_T steps = 0.0;
     orbitsweep_RegionTotals totals = {opts->countLock, &trajCount, &capped, &steps};

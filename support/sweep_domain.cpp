@@ -1,12 +1,18 @@
 /* Where the gas particles of one orientation enter: box bounds (with or without
  * the field-strength search), sphere, the choice between them, face counts and
- * normalisation, for both trajectory engines. Called by the drivers on the calling
- * thread; arithmetic only, in the evaluation order the results depend on. */
+ * normalisation, for both trajectory engines, and the set-up of an orientation's
+ * regions. Called by the drivers on the calling thread; arithmetic in the
+ * evaluation order the results depend on. */
 #include "sweep_domain.h"
 
+#include <stdio.h>
+#include <string.h>
+
+#include "arrays.h"
 #include "convert.h"
 #include "mathutil.h"
 #include "numerics.h"
+#include "raise.h"
 
 static const real_T kPi = 3.141592653589793;
 
@@ -256,4 +262,24 @@ real_T sweep_regionCounts(const sweep_Domain *dom, real_T N_total, int32_T count
     counts[2] = support_countOrZero(dom->Nz);
   }
   return ((real_T)counts[0] + (real_T)counts[1]) + (real_T)counts[2];
+}
+
+int32_T sweep_regions(emlrtCTX ctx, const char *module, const sweep_Domain *dom,
+                      real_T N_total, sweep_RegionGeometry *geo, int32_T counts[3],
+                      emxArray_real_T *traj)
+{
+  sweep_regionGeometry(dom, N_total, geo);
+  const real_T rows = sweep_regionCounts(dom, N_total, counts);
+  if (rows > sweep_maxRows) {
+    char id[96];
+    snprintf(id, sizeof(id), "%s:badInput:N_total", module);
+    support_raisef(ctx, id, "Input 'N_total' (%g) gives more trajectories than can be held.",
+                   N_total);
+  }
+  const int32_T n = counts[0] + counts[1] + counts[2];
+  support_emxResize_real_T(traj, n, 3);
+  if (n > 0) {
+    memset(traj->data, 0, sizeof(real_T) * 3 * (size_t)n);
+  }
+  return n;
 }

@@ -7,6 +7,8 @@
 #ifndef SWEEP_DOMAIN_H
 #define SWEEP_DOMAIN_H
 
+#include "emlrt.h"
+#include "emxtypes.h"
 #include "rtwtypes.h"
 
 /* What the regions of one orientation need to know about where particles enter.
@@ -91,5 +93,16 @@ void sweep_regionGeometry(const sweep_Domain *dom, real_T N_total, sweep_RegionG
  * else the x, y and z face-pair counts; each truncated, negative counts none.
  * Returns their sum as a double, for the caller's bound on the rows. */
 real_T sweep_regionCounts(const sweep_Domain *dom, real_T N_total, int32_T counts[3]);
+
+/* The most rows an n x 3 double matrix can have with an int32 element count. */
+static const real_T sweep_maxRows = 715827882.0;
+
+/* The regions of an orientation: their geometry and counts, and the stacked
+ * n x 3 matrix of their trajectories, n the sum of the counts, zero-filled. A sum
+ * beyond what an n x 3 double matrix can hold is refused with
+ * "<module>:badInput:N_total". Returns n. */
+int32_T sweep_regions(emlrtCTX ctx, const char *module, const sweep_Domain *dom,
+                      real_T N_total, sweep_RegionGeometry *geo, int32_T counts[3],
+                      emxArray_real_T *traj);
 
 #endif
