@@ -48,9 +48,29 @@ template <class P> struct PackedNearest {
   }
 };
 
+/* One lane: the passes' element-by-element form for the atoms a block leaves
+ * after its last whole vector, the same operations on plain doubles. Its masks
+ * are 1.0 and 0.0. */
+struct Scalar {
+  typedef real_T V;
+  static const int W = 1;
+  static inline V set1(real_T x) { return x; }
+  static inline V zero() { return 0.0; }
+  static inline V load(const real_T *p) { return *p; }
+  static inline void store(real_T *p, V v) { *p = v; }
+  static inline V add(V a, V b) { return a + b; }
+  static inline V sub(V a, V b) { return a - b; }
+  static inline V mul(V a, V b) { return a * b; }
+  static inline V div(V a, V b) { return a / b; }
+  static inline V sqrt(V a) { return ::sqrt(a); }
+  static inline V minLess(V a, V b) { return a < b ? a : b; }
+  static inline V ordered(V a, V b) { return a == a && b == b ? 1.0 : 0.0; }
+  static inline V orMask(V a, V b) { return a != 0.0 || b != 0.0 ? 1.0 : 0.0; }
+  static inline bool laneSet(real_T flag) { return flag != 0.0; }
+};
+
 /* Offsets r = X_i - p of centre i of an n x 3 column-major table and their squared
- * length ((rx rx + ry ry) + rz rz), packed and for one centre; the scalar form
- * also keeps the smallest squared length of the scalar tail. */
+ * length ((rx rx + ry ry) + rz rz). */
 template <class P> struct PackedOffsets {
   typename P::V rx, ry, rz, rho;
 };
@@ -67,29 +87,18 @@ inline PackedOffsets<P> offsetsAt(const real_T *X, int32_T n, int32_T i, typenam
   return o;
 }
 
-inline real_T offsetAt(const real_T *X, int32_T n, int32_T i, const real_T p[3], real_T *rx,
-                       real_T *ry, real_T *rz, real_T *mTail, bool *seenTail)
-{
-  *rx = X[i] - p[0];
-  *ry = X[n + i] - p[1];
-  *rz = X[2 * n + i] - p[2];
-  real_T rho = (*rx * *rx + *ry * *ry) + *rz * *rz;
-  *mTail = rho < *mTail ? rho : *mTail;
-  *seenTail = *seenTail || rho == rho;
-  return rho;
-}
-
-/* c6 / r^8 - c12 / r^14 times the offset, for the atoms [b, b + nb) of an n x 3
- * column-major table, seen from p; products into tx, ty, tz. */
+/* c6 / r^8 - c12 / r^14 times the offset, for the atoms [b + k0, b + nb) of an
+ * n x 3 column-major table, seen from p, in whole vectors of P; products into tx,
+ * ty, tz. Returns where it stopped. */
 template <class P>
-inline void ljBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const real_T p[3],
-                    const real_T *c6, const real_T *c12, real_T *tx, real_T *ty, real_T *tz,
-                    PackedNearest<P> &near, real_T *mTail, bool *seenTail)
+inline int32_T ljLanes(int32_T k0, const real_T *X, int32_T n, int32_T b, int32_T nb,
+                       const real_T p[3], const real_T *c6, const real_T *c12, real_T *tx,
+                       real_T *ty, real_T *tz, PackedNearest<P> &near)
 {
   typedef typename P::V V;
   const V px = P::set1(p[0]), py = P::set1(p[1]), pz = P::set1(p[2]);
   const V one = P::set1(1.0);
-  int32_T k = 0;
+  int32_T k = k0;
   for (; k + P::W <= nb; k += P::W) {
     const int32_T i = b + k;
     const PackedOffsets<P> r = offsetsAt<P>(X, n, i, px, py, pz);
@@ -102,15 +111,20 @@ inline void ljBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const rea
     P::store(ty + k, P::mul(ry, lam));
     P::store(tz + k, P::mul(rz, lam));
   }
-  for (; k < nb; k++) {
-    const int32_T i = b + k;
-    real_T rx, ry, rz;
-    const real_T rho = offsetAt(X, n, i, p, &rx, &ry, &rz, mTail, seenTail);
-    real_T lam = orbitsweep_ljFactor(1.0 / rho, c6[i], c12[i]);
-    tx[k] = rx * lam;
-    ty[k] = ry * lam;
-    tz[k] = rz * lam;
-  }
+  return k;
+}
+
+/* The block [b, b + nb): whole vectors, then the atoms after them one by one,
+ * whose nearest distance joins *mTail and *seenTail. */
+template <class P>
+inline void ljBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const real_T p[3],
+                    const real_T *c6, const real_T *c12, real_T *tx, real_T *ty, real_T *tz,
+                    PackedNearest<P> &near, real_T *mTail, bool *seenTail)
+{
+  const int32_T k = ljLanes<P>(0, X, n, b, nb, p, c6, c12, tx, ty, tz, near);
+  PackedNearest<Scalar> tail;
+  ljLanes<Scalar>(k, X, n, b, nb, p, c6, c12, tx, ty, tz, tail);
+  tail.merge(mTail, seenTail);
 }
 
 /* Lennard-Jones acceleration over n centres at X (n x 3) and the smallest
@@ -146,15 +160,15 @@ void ljSums(const real_T *X, int32_T n, const real_T p[3], const real_T *c6, con
  * is given, sqrt(y); sums E = sum w r, S = sum w (from the first term), LJ, and
  * the smallest rho. */
 template <class P>
-inline void fieldBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const real_T p[3],
-                       const real_T *q, const real_T *c6, const real_T *c12, const SitePass &o,
-                       real_T *ex, real_T *ey, real_T *ez, real_T *tx, real_T *ty, real_T *tz,
-                       PackedNearest<P> &near, real_T *mTail, bool *seenTail)
+inline int32_T fieldLanes(int32_T k0, const real_T *X, int32_T n, int32_T b, int32_T nb,
+                          const real_T p[3], const real_T *q, const real_T *c6,
+                          const real_T *c12, const SitePass &o, real_T *ex, real_T *ey,
+                          real_T *ez, real_T *tx, real_T *ty, real_T *tz, PackedNearest<P> &near)
 {
   typedef typename P::V V;
   const V px = P::set1(p[0]), py = P::set1(p[1]), pz = P::set1(p[2]);
   const V one = P::set1(1.0);
-  int32_T k = 0;
+  int32_T k = k0;
   for (; k + P::W <= nb; k += P::W) {
     const int32_T i = b + k;
     const PackedOffsets<P> r = offsetsAt<P>(X, n, i, px, py, pz);
@@ -182,42 +196,30 @@ inline void fieldBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const 
       P::store(tz + k, P::mul(rz, lam));
     }
   }
-  for (; k < nb; k++) {
-    const int32_T i = b + k;
-    real_T rx, ry, rz;
-    const real_T rho = offsetAt(X, n, i, p, &rx, &ry, &rz, mTail, seenTail);
-    real_T y = 1.0 / rho;
-    real_T z = sqrt(y);
-    real_T w = (y * z) * q[i];
-    o.rx[i] = rx;
-    o.ry[i] = ry;
-    o.rz[i] = rz;
-    o.y[i] = y;
-    o.w[i] = w;
-    if (o.z != nullptr) {
-      o.z[i] = z;
-    }
-    ex[k] = rx * w;
-    ey[k] = ry * w;
-    ez[k] = rz * w;
-    if (c6 != nullptr) {
-      real_T lam = orbitsweep_ljFactor(y, c6[i], c12[i]);
-      tx[k] = rx * lam;
-      ty[k] = ry * lam;
-      tz[k] = rz * lam;
-    }
-  }
+  return k;
+}
+
+template <class P>
+inline void fieldBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const real_T p[3],
+                       const real_T *q, const real_T *c6, const real_T *c12, const SitePass &o,
+                       real_T *ex, real_T *ey, real_T *ez, real_T *tx, real_T *ty, real_T *tz,
+                       PackedNearest<P> &near, real_T *mTail, bool *seenTail)
+{
+  const int32_T k = fieldLanes<P>(0, X, n, b, nb, p, q, c6, c12, o, ex, ey, ez, tx, ty, tz, near);
+  PackedNearest<Scalar> tail;
+  fieldLanes<Scalar>(k, X, n, b, nb, p, q, c6, c12, o, ex, ey, ez, tx, ty, tz, tail);
+  tail.merge(mTail, seenTail);
 }
 
 /* g_k r_k with g_k = ((w_k y_k) (r_k . E)) 3 for the sites [b, b + nb). */
 template <class P>
-inline void gradientBlock(const SitePass &o, int32_T b, int32_T nb, const real_T E[3],
-                          real_T *gx, real_T *gy, real_T *gz)
+inline int32_T gradientLanes(int32_T k0, const SitePass &o, int32_T b, int32_T nb,
+                             const real_T E[3], real_T *gx, real_T *gy, real_T *gz)
 {
   typedef typename P::V V;
   const V Ex = P::set1(E[0]), Ey = P::set1(E[1]), Ez = P::set1(E[2]);
   const V three = P::set1(3.0);
-  int32_T k = 0;
+  int32_T k = k0;
   for (; k + P::W <= nb; k += P::W) {
     const int32_T i = b + k;
     V rx = P::load(o.rx + i), ry = P::load(o.ry + i), rz = P::load(o.rz + i);
@@ -227,15 +229,15 @@ inline void gradientBlock(const SitePass &o, int32_T b, int32_T nb, const real_T
     P::store(gy + k, P::mul(ry, g));
     P::store(gz + k, P::mul(rz, g));
   }
-  for (; k < nb; k++) {
-    const int32_T i = b + k;
-    real_T rx = o.rx[i], ry = o.ry[i], rz = o.rz[i];
-    real_T h = (rx * E[0] + ry * E[1]) + rz * E[2];
-    real_T g = ((o.w[i] * o.y[i]) * h) * 3.0;
-    gx[k] = rx * g;
-    gy[k] = ry * g;
-    gz[k] = rz * g;
-  }
+  return k;
+}
+
+template <class P>
+inline void gradientBlock(const SitePass &o, int32_T b, int32_T nb, const real_T E[3],
+                          real_T *gx, real_T *gy, real_T *gz)
+{
+  const int32_T k = gradientLanes<P>(0, o, b, nb, E, gx, gy, gz);
+  gradientLanes<Scalar>(k, o, b, nb, E, gx, gy, gz);
 }
 
 template <class P>
@@ -328,16 +330,17 @@ struct EndSiteBuffers {
 };
 
 template <class P>
-inline void endSiteBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const SitePass &o,
-                         int axis, real_T pAxis, const real_T *c6, const real_T *c12,
-                         const real_T *lje, const real_T *sq, EndSiteBuffers &e)
+inline int32_T endSiteLanes(int32_T k0, const real_T *X, int32_T n, int32_T b, int32_T nb,
+                            const SitePass &o, int axis, real_T pAxis, const real_T *c6,
+                            const real_T *c12, const real_T *lje, const real_T *sq,
+                            EndSiteBuffers &e)
 {
   typedef typename P::V V;
   const V pa = P::set1(pAxis);
   const V one = P::set1(1.0);
   const V twelfth = P::set1(kMoleculeTwelfth);
   const real_T *Xa = X + (size_t)axis * n;
-  int32_T k = 0;
+  int32_T k = k0;
   for (; k + P::W <= nb; k += P::W) {
     const int32_T i = b + k;
     V ra = P::sub(P::load(Xa + i), pa);
@@ -360,28 +363,16 @@ inline void endSiteBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, cons
     P::store(e.gy + k, P::mul(ry, g));
     P::store(e.gz + k, P::mul(rz, g));
   }
-  for (; k < nb; k++) {
-    const int32_T i = b + k;
-    real_T ra = Xa[i] - pAxis;
-    real_T rx = axis == 0 ? ra : o.rx[i];
-    real_T ry = axis == 1 ? ra : o.ry[i];
-    real_T rz = axis == 2 ? ra : o.rz[i];
-    real_T y = 1.0 / ((rx * rx + ry * ry) + rz * rz);
-    real_T z = sqrt(y);
-    real_T t = z * y;
-    real_T u = t * t;
-    real_T bb = u * c12[i];
-    real_T l = ((c6[i] - bb) * u) * y;
-    e.fx[k] = rx * l;
-    e.fy[k] = ry * l;
-    e.fz[k] = rz * l;
-    e.ulj[k] = (lje[i] - bb * kMoleculeTwelfth) * u;
-    e.z[k] = z;
-    real_T g = sq[i] * t;
-    e.gx[k] = rx * g;
-    e.gy[k] = ry * g;
-    e.gz[k] = rz * g;
-  }
+  return k;
+}
+
+template <class P>
+inline void endSiteBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const SitePass &o,
+                         int axis, real_T pAxis, const real_T *c6, const real_T *c12,
+                         const real_T *lje, const real_T *sq, EndSiteBuffers &e)
+{
+  const int32_T k = endSiteLanes<P>(0, X, n, b, nb, o, axis, pAxis, c6, c12, lje, sq, e);
+  endSiteLanes<Scalar>(k, X, n, b, nb, o, axis, pAxis, c6, c12, lje, sq, e);
 }
 
 /* The end-site sums of the three orientations in one walk over the atoms, block
