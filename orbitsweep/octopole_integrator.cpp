@@ -80,6 +80,20 @@ inline void centreTerms(const Ion &ion, const real_T p[3], const CentreScratch &
   c->Udip = ion.F4 * c->E2;
 }
 
+/* The acceleration and the energy of one orientation from its end-site sums: the
+ * force sums F and G of the two end sites, their Lennard-Jones energies and the
+ * charge-quadrupole energy sum, with the centre's terms. */
+inline void combineOrientation(const Ion &ion, const Centre &c, const real_T Fp[3],
+                               const real_T Fm[3], const real_T Gp[3], const real_T Gm[3],
+                               real_T ULJp, real_T ULJm, real_T Uq, real_T A[3], real_T *e)
+{
+  for (int j = 0; j < 3; j++) {
+    A[j] = ((c.D[j] + Fp[j]) + Fm[j]) - (c.E[j] * ion.twoQ - (Gm[j] + Gp[j]));
+  }
+  real_T ULJ = ULJp + ULJm;
+  *e = ((Uq - ULJ) - c.Udip) * ion.m_gas;
+}
+
 /* Orientation k: acceleration A (3) and energy e (J) of the molecule with its end
  * sites at p +- h e_k. Both end sites are taken in one pass over the atoms; each
  * of the eight sums keeps its own accumulator in index order, so the values are
@@ -140,11 +154,7 @@ inline void orientationTerms(const Ion &ion, const real_T p[3], int k, const Cen
     Gm[1] += rmy * gm;
     Gm[2] += rmz * gm;
   }
-  for (int j = 0; j < 3; j++) {
-    A[j] = ((c.D[j] + Fp[j]) + Fm[j]) - (c.E[j] * ion.twoQ - (Gm[j] + Gp[j]));
-  }
-  real_T ULJ = ULJp + ULJm;
-  *e = ((Uq - ULJ) - c.Udip) * ion.m_gas;
+  combineOrientation(ion, c, Fp, Fm, Gp, Gm, ULJp, ULJm, Uq, A, e);
 }
 
 /* The Boltzmann mean of the three orientation accelerations. E_min stays 1e8
@@ -182,12 +192,8 @@ inline void accelerate(const Ion &ion, const real_T p[3], const CentreScratch &s
                                            ion.ljAttractionEnergy, ion.scaledCharges,
                                            ion.scaledChargesRow, &t);
     for (int k = 0; k < 3; k++) {
-      for (int j = 0; j < 3; j++) {
-        A[3 * k + j] = ((c->D[j] + t.Fp[k][j]) + t.Fm[k][j]) -
-                       (c->E[j] * ion.twoQ - (t.Gm[k][j] + t.Gp[k][j]));
-      }
-      real_T ULJ = t.ULJp[k] + t.ULJm[k];
-      e[k] = ((t.Uq[k] - ULJ) - c->Udip) * ion.m_gas;
+      combineOrientation(ion, *c, t.Fp[k], t.Fm[k], t.Gp[k], t.Gm[k], t.ULJp[k], t.ULJm[k],
+                         t.Uq[k], A + 3 * k, e + k);
     }
   } else {
     for (int k = 0; k < 3; k++) {
