@@ -54,22 +54,6 @@ struct Field {
   bool sitesUnit; /* onesSites all exactly 1.0 */
 };
 
-/* Smallest squared distance with NaN entries skipped, NaN only when every entry
- * is NaN. Tracked from +Inf by a select that a NaN never wins (one minsd, no
- * branch: the loop-carried test of the plain form cost a third of the atom loop),
- * with a note of whether any entry was a number; an ion whose entries are all
- * +Inf or NaN then still comes out +Inf or NaN as the plain scan gives. */
-struct Nearest {
-  real_T m = INFINITY;
-  bool seen = false;
-  inline void keep(real_T rho)
-  {
-    m = rho < m ? rho : m;
-    seen = seen | (rho == rho);
-  }
-  inline real_T value() const { return seen ? m : NAN; }
-};
-
 /* The general site terms at p: field E = sum w_k r_k, S = sum w_k,
  * T = sum g_k r_k with g_k = 3 w_k (r_k . E) / rho_k, and the induced-dipole
  * acceleration ind = (T - E S) Force_const / 2, which is Force_const / 4 times

@@ -129,6 +129,22 @@ inline bool onesAreOne(const real_T *ones, int32_T n)
   return all;
 }
 
+/* Smallest squared distance with NaN entries skipped, NaN only when every entry
+ * is NaN. Tracked from +Inf by a select that a NaN never wins (one minsd, no
+ * branch: the loop-carried test of the plain form cost a third of the atom loop),
+ * with a note of whether any entry was a number; an ion whose entries are all
+ * +Inf or NaN then still comes out +Inf or NaN as the plain scan gives. */
+struct Nearest {
+  real_T m = INFINITY;
+  bool seen = false;
+  inline void keep(real_T rho)
+  {
+    m = rho < m ? rho : m;
+    seen = seen | (rho == rho);
+  }
+  inline real_T value() const { return seen ? m : NAN; }
+};
+
 /* The field pass element by element, with the position multiplied by the column
  * of ones as written: what the block passes compute (orbitsweep_BlockPasses
  * fieldSums) for a column of ones that is not exactly one. */
@@ -139,8 +155,7 @@ inline void plainFieldSums(const real_T *X, const real_T *ones, int32_T n, const
 {
   real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, Sw = 0.0;
   real_T Lx = 0.0, Ly = 0.0, Lz = 0.0;
-  real_T near = INFINITY; /* NaN skipped: a NaN is never smaller */
-  bool seen = false;
+  Nearest near;
   for (int32_T k = 0; k < n; k++) {
     real_T one = ones[k];
     real_T rx = X[k] - p[0] * one;
@@ -168,8 +183,7 @@ inline void plainFieldSums(const real_T *X, const real_T *ones, int32_T n, const
       Ly += ry * lam;
       Lz += rz * lam;
     }
-    near = rho < near ? rho : near;
-    seen = seen | (rho == rho);
+    near.keep(rho);
   }
   real_T Tx = 0.0, Ty = 0.0, Tz = 0.0;
   for (int32_T k = 0; k < n; k++) {
@@ -192,7 +206,7 @@ inline void plainFieldSums(const real_T *X, const real_T *ones, int32_T n, const
     LJ[1] = Ly;
     LJ[2] = Lz;
   }
-  *m = seen ? near : NAN;
+  *m = near.value();
 }
 
 template <class Model>
