@@ -26,37 +26,6 @@ orbitsweep_Integrator orbitsweep_integratorChoice(real_T qpol, int32_T nSites,
   return ORBITSWEEP_INTEGRATOR_GENERAL;
 }
 
-/* The integrators' record of the region's ion and gas. */
-static orbitsweep_KernelInputs kernelInputsOf(const orbitsweep_TrajectoryInputs *t)
-{
-  orbitsweep_KernelInputs in;
-  in.nSites = t->nSites;
-  in.siteXYZ = t->siteXYZ;
-  in.siteQ = t->siteQ;
-  in.siteQ2 = t->siteQ2;
-  in.onesSites = t->onesSites;
-  in.nAtoms = t->nAtoms;
-  in.atomXYZ = t->atomXYZ;
-  in.onesAtoms = t->onesAtoms;
-  in.c6 = t->c6;
-  in.c12 = t->c12;
-  in.ljAttractionEnergy = t->ljAttractionEnergy;
-  in.chargeFactor = t->chargeFactor;
-  in.scaledCharges = t->scaledCharges;
-  in.scaledChargesRow = t->scaledChargesRow;
-  in.refineNearCharges = t->highQFlag == 1;
-  in.highQList = t->highQList;
-  in.nHighQ = t->nHighQ;
-  in.domainBounds = t->domainBounds;
-  in.dt0 = t->dt0;
-  in.deltatenhance = t->deltatenhance;
-  in.Force_const = t->Force_const;
-  in.m_gas = t->m_gas;
-  in.v_c = t->v_c;
-  in.v_c_t = t->v_c_t;
-  return in;
-}
-
 namespace {
 
 /* One thread's share of a region: its kernel scratch (sized once), its private
@@ -67,11 +36,11 @@ public:
                const orbitsweep_RegionGeometry *geo, const orbitsweep_TrajectoryInputs *tin,
                real_T *rows, int32_T ld, const orbitsweep_RegionTotals *totals)
       : kind_(kind), seedBase_(seedBase), geo_(geo), rows_(rows), ld_(ld),
-        totals_(totals), choice_(orbitsweep_integratorChoice(tin->qpol, tin->nSites,
+        totals_(totals), choice_(orbitsweep_integratorChoice(tin->qpol, tin->kernel.nSites,
                                                              tin->Number_atoms)),
-        kernel_(kernelInputsOf(tin))
+        kernel_(tin->kernel)
   {
-    scratch_.length = orbitsweep_scratchLength(tin->nSites, tin->nAtoms);
+    scratch_.length = orbitsweep_scratchLength(tin->kernel.nSites, tin->kernel.nAtoms);
     scratch_.data = (real_T *)emlrtCallocMex(scratch_.length > 0 ? scratch_.length : 1,
                                              sizeof(real_T));
     if (scratch_.data == NULL) {

@@ -46,34 +46,12 @@ static inline real_T orbitsweep_trajectorySeed(int32_T i, real_T seedBase)
 }
 
 /* Everything the integrators read, built once per orientation by the driver and
- * read-only during a region. */
+ * read-only during a region: the integrators' record, and the two inputs that
+ * choose among them. */
 typedef struct orbitsweep_TrajectoryInputs {
-  const real_T *domainBounds;
-  int32_T nSites;
-  int32_T highQFlag;
-  real_T dt0;
-  const real_T *highQList;
-  int32_T nHighQ;
-  const real_T *scaledCharges;    /* nSites, chargeFactor * siteQ */
-  const real_T *scaledChargesRow; /* the same values as a row */
-  const real_T *siteQ2;
-  const real_T *onesSites;
-  const real_T *siteQ;
-  const real_T *siteXYZ; /* nSites x 3, metres */
-  const real_T *atomXYZ; /* nAtoms x 3, metres */
-  const real_T *onesAtoms;
-  int32_T nAtoms;
-  const real_T *ljAttractionEnergy;
-  real_T chargeFactor;
-  const real_T *c6;
-  const real_T *c12;
-  real_T deltatenhance;
-  real_T Force_const;
-  real_T m_gas;
-  real_T v_c;
-  real_T Number_atoms;
-  real_T v_c_t;
+  orbitsweep_KernelInputs kernel;
   real_T qpol;
+  real_T Number_atoms;
 } orbitsweep_TrajectoryInputs;
 
 typedef enum {
