@@ -82,26 +82,13 @@ public:
   RegionWorker(emlrtCTX tctx, RegionKind kind, const orbitdrift_RegionGeometry *geo,
                const orbitdrift_TrajectoryInputs *tin, const orbitdrift_KernelInputs *kin,
                const orbitdrift_RegionOutput *out)
-      : kind_(kind), geo_(geo), tin_(tin), kin_(kin), out_(out)
+      : kind_(kind), geo_(geo), tin_(tin), kin_(kin), out_(out),
+        block_(tctx, contactSlots(tin) + siteSlots(tin))
   {
-    size_t nc = tin->contactLength > 0 ? (size_t)tin->contactLength : 1;
-    size_t ns = tin->manyCharges != 0 ? orbitdrift_siteScratchLength(tin->nSites) : 1;
-    block_ = (real_T *)emlrtCallocMex(nc + ns, sizeof(real_T));
-    if (block_ == NULL) {
-      emlrtHeapAllocationErrorR2012b(NULL, tctx);
-    }
-    scratch_.contact = block_;
+    scratch_.contact = block_.data();
     scratch_.contactLength = tin->contactLength > 0 ? (size_t)tin->contactLength : 0;
-    scratch_.sites = block_ + nc;
-    scratch_.sitesLength = ns;
-  }
-  RegionWorker(const RegionWorker &) = delete;
-  RegionWorker &operator=(const RegionWorker &) = delete;
-  ~RegionWorker()
-  {
-    if (block_ != NULL) {
-      emlrtFreeMex(block_);
-    }
+    scratch_.sites = block_.data() + contactSlots(tin);
+    scratch_.sitesLength = siteSlots(tin);
   }
 
   void operator()(int32_T i)
@@ -161,12 +148,23 @@ public:
   }
 
 private:
+  /* The scratch block: the contact list (at least one element), then the
+   * many-charge integrator's site terms (one element for the other integrator). */
+  static size_t contactSlots(const orbitdrift_TrajectoryInputs *tin)
+  {
+    return tin->contactLength > 0 ? (size_t)tin->contactLength : 1;
+  }
+  static size_t siteSlots(const orbitdrift_TrajectoryInputs *tin)
+  {
+    return tin->manyCharges != 0 ? orbitdrift_siteScratchLength(tin->nSites) : 1;
+  }
+
   RegionKind kind_;
   const orbitdrift_RegionGeometry *geo_;
   const orbitdrift_TrajectoryInputs *tin_;
   const orbitdrift_KernelInputs *kin_;
   const orbitdrift_RegionOutput *out_;
-  real_T *block_ = NULL;
+  support_WorkerBlock block_;
   orbitdrift_KernelScratch scratch_ = {NULL, 0, NULL, 0};
   real_T started_ = 0.0;
   real_T usedUp_ = 0.0;

@@ -38,22 +38,11 @@ public:
       : kind_(kind), seedBase_(seedBase), geo_(geo), rows_(rows), ld_(ld),
         totals_(totals), choice_(orbitsweep_integratorChoice(tin->qpol, tin->kernel.nSites,
                                                              tin->Number_atoms)),
-        kernel_(tin->kernel)
+        kernel_(tin->kernel),
+        block_(tctx, orbitsweep_scratchLength(tin->kernel.nSites, tin->kernel.nAtoms))
   {
     scratch_.length = orbitsweep_scratchLength(tin->kernel.nSites, tin->kernel.nAtoms);
-    scratch_.data = (real_T *)emlrtCallocMex(scratch_.length > 0 ? scratch_.length : 1,
-                                             sizeof(real_T));
-    if (scratch_.data == NULL) {
-      emlrtHeapAllocationErrorR2012b(NULL, tctx);
-    }
-  }
-  RegionWorker(const RegionWorker &) = delete;
-  RegionWorker &operator=(const RegionWorker &) = delete;
-  ~RegionWorker()
-  {
-    if (scratch_.data != NULL) {
-      emlrtFreeMex(scratch_.data);
-    }
+    scratch_.data = block_.data();
   }
 
   void operator()(int32_T i)
@@ -110,6 +99,7 @@ private:
   const orbitsweep_RegionTotals *totals_;
   orbitsweep_Integrator choice_;
   orbitsweep_KernelInputs kernel_;
+  support_WorkerBlock block_;
   orbitsweep_KernelScratch scratch_ = {NULL, 0};
   real_T started_ = 0.0;
   real_T capped_ = 0.0;

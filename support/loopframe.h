@@ -113,6 +113,27 @@ struct StageBoard {
 };
 } // namespace support_detail
 
+/* A zero-filled block of n doubles (at least one) that a loop worker owns for its
+ * thread's share of the loop, freed with the worker. A failed allocation is the
+ * host's out-of-memory error, raised on the worker's thread. */
+class support_WorkerBlock {
+public:
+  support_WorkerBlock(emlrtCTX tctx, size_t n)
+      : data_(static_cast<real_T *>(emlrtCallocMex(n > 0 ? n : 1, sizeof(real_T))))
+  {
+    if (data_ == NULL) {
+      emlrtHeapAllocationErrorR2012b(NULL, tctx);
+    }
+  }
+  ~support_WorkerBlock() { emlrtFreeMex(data_); }
+  support_WorkerBlock(const support_WorkerBlock &) = delete;
+  support_WorkerBlock &operator=(const support_WorkerBlock &) = delete;
+  real_T *data() const { return data_; }
+
+private:
+  real_T *data_;
+};
+
 /* The staged schedule splits an iteration in two: worker.prepare(i, slot) is
  * what must run on the thread that owns iteration i under the static split
  * (its draws from the thread's own stream, in block order); it leaves its
