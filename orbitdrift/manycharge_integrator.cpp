@@ -79,7 +79,7 @@ struct ManyChargeField {
       }
       real_T D[3] = {in->siteXYZ[k] - r[0], in->siteXYZ[k + m] - r[1],
                      in->siteXYZ[k + 2 * m] - r[2]};
-      if (rho2Of(D) * kPerSquareAngstrom < kNearSquared) {
+      if (sweep_nearSite(rho2Of(D))) {
         dtNew = (dtNew / (in->siteQ[k] * in->siteQ[k])) * 2.0;
       }
     }

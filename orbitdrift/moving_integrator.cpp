@@ -129,7 +129,7 @@ struct MovingField {
   real_T cut(real_T dtNew, const real_T r[3], const real_T rp[3])
   {
     if (in->nSites == 1) {
-      if (sq3(last) * kPerSquareAngstrom < kNearSquared) {
+      if (sweep_nearSite(sq3(last))) {
         dtNew = (dtNew / (in->siteQ[0] * in->siteQ[0])) * 2.0;
       }
       return dtNew;
@@ -142,7 +142,7 @@ struct MovingField {
       }
       real_T D[3] = {in->siteXYZ[k] - rp[0], in->siteXYZ[k + n] - rp[1],
                      in->siteXYZ[k + 2 * n] - rp[2]};
-      if (sq3(D) * kPerSquareAngstrom < kNearSquared) {
+      if (sweep_nearSite(sq3(D))) {
         dtNew = (dtNew / (in->siteQ[k] * in->siteQ[k])) * 2.0;
       }
     }

@@ -35,18 +35,8 @@ const real_T kDtExit = 1e-15;         /* s, left by a flight that leaves the dom
 const real_T kDtContact = 1e-17;      /* s, left by a flight that ends in a contact */
 const real_T kFirstFlightFactor = 0.9;
 const real_T kLaterFlightFactor = 0.6000000000000001; /* the double just above 0.6 */
-const real_T kNearSquared = 22.09;    /* (4.7 angstrom)^2 */
-const real_T kPerSquareAngstrom = 1e20;
 
 inline real_T sq3(const real_T x[3]) { return (x[0] * x[0] + x[1] * x[1]) + x[2] * x[2]; }
-
-/* Strict comparisons in the order x max, x min, y max, y min, z max, z min; a
- * NaN coordinate never counts as outside. */
-inline bool outsideBox(const real_T p[3], const real_T *b)
-{
-  return p[0] > b[1] || p[0] < b[0] || p[1] > b[3] || p[1] < b[2] || p[2] > b[5] ||
-         p[2] < b[4];
-}
 
 /* x divided component by component by its scaled norm. */
 inline void normalise(const real_T x[3], real_T y[3])
@@ -372,7 +362,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
       if (in->highQFlag == 1.0) {
         dtNew = fld.cut(dtNew, r, rp);
       }
-      if (outsideBox(rp, in->domainBounds)) {
+      if (sweep_outsideBox(rp, in->domainBounds)) {
         left = true;
         dt = kDtExit;
         break;

@@ -21,7 +21,6 @@ namespace orbitsweep_kernel {
 
 const real_T kAngstrom = 1e-10;         /* m per angstrom */
 const real_T kPerSquareAngstrom = 1e20; /* m^-2 to angstrom^-2 */
-const real_T kNearSquared = 22.09;      /* (4.7 angstrom)^2: refinement radius */
 const real_T kDtFloor = 1e-16;          /* s */
 
 /* A force model is a class with
@@ -40,14 +39,6 @@ const real_T kDtFloor = 1e-16;          /* s */
  *                                                    evaluation
  * Every member is inlined into the one loop below. */
 
-/* Strict comparisons: a point on a face is inside, and a NaN coordinate never
- * counts as outside. */
-inline bool outsideBox(const real_T p[3], const real_T b[6])
-{
-  return p[0] > b[1] || b[0] > p[0] || p[1] > b[3] || b[2] > p[1] || p[2] > b[5] ||
-         b[4] > p[2];
-}
-
 /* Each listed site closer than 4.7 angstrom multiplies the step by 2 / q^2; the
  * offsets r are those of the last evaluation. An index outside 1 ... n is passed
  * over rather than read. */
@@ -61,7 +52,7 @@ inline real_T refineByList(const real_T *rx, const real_T *ry, const real_T *rz,
       continue;
     }
     real_T rho = (rx[k] * rx[k] + ry[k] * ry[k]) + rz[k] * rz[k];
-    if (rho * kPerSquareAngstrom < kNearSquared) {
+    if (sweep_nearSite(rho)) {
       dtp = (dtp / (q[k] * q[k])) * 2.0;
     }
   }
@@ -258,7 +249,7 @@ inline void runTrajectory(Model &model, const orbitsweep_KernelInputs &in, const
     if (in.refineNearCharges) {
       dtp = model.refine(dtp);
     }
-    if (outsideBox(p, in.domainBounds)) {
+    if (sweep_outsideBox(p, in.domainBounds)) {
       left = true; /* v stays the velocity at the start of this step */
       break;
     }
