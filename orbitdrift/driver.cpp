@@ -21,8 +21,6 @@
 #include "routines.h"
 #include "sweep_ion.h"
 
-static const real_T kPi = 3.141592653589793;
-
 /* Ions with more charge sites than this run the many-charge integrator. */
 static const int32_T kMaxMovingAtomSites = 10;
 
@@ -176,7 +174,6 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
 
 /* ---- helpers of the driver ----------------------------------------------------- */
 
-
 /* Largest over the first nA atoms of |site - atom| + radius (ångström), NaN terms
  * skipped: the first non-NaN value, replaced only by larger ones. */
 static real_T singleSiteReach(const real_T siteXYZ[3], const real_T *coords, int32_T N,
@@ -327,11 +324,8 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
     /* 1. Orientation: the frames turn with the atoms; the axis mode shifts only
      * the atoms, the frames stay in the axes of the centred input. */
     if (!axisMode) {
-      real_T u1 = c_rand();
-      real_T u2 = c_rand();
-      real_T u3 = c_rand();
       sweep_Turn turn;
-      sweep_turnMatrices((u2 * 2.0) * kPi, (u1 * 2.0) * kPi, (u3 * 2.0) * kPi, &turn);
+      sweep_randomTurn(&turn);
       sweep_turnRows(A.coords->data, N, &turn);
       sweep_turnRows(P->data, nFrameRows, &turn);
     } else if (k == 2 || k == 3) {

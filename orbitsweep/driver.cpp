@@ -24,8 +24,6 @@
  * per-trajectory reseed keeps the rows independent of the schedule. */
 const boolean_T orbitsweep_defaultDynamicSchedule = true;
 
-static const real_T kPi = 3.141592653589793;
-
 /* ---- input checks -------------------------------------------------------------- */
 
 static void refuse(emlrtCTX ctx, const char *what, const char *fmt, ...)
@@ -113,7 +111,6 @@ real_T orbitsweep_seedBase(real_T seedn, real_T N_total)
   }
   return base;
 }
-
 
 /* ---- the engine ------------------------------------------------------------------ */
 
@@ -256,11 +253,8 @@ void orbitsweep_engine(emlrtCTX ctx, const orbitsweep_Inputs *in, orbitsweep_Out
   for (int32_T k = 1; k <= nRot; k++) {
     /* 1. Orientation. */
     if (!axisMode) {
-      real_T u1 = c_rand();
-      real_T u2 = c_rand();
-      real_T u3 = c_rand();
       sweep_Turn turn;
-      sweep_turnMatrices((u2 * 2.0) * kPi, (u1 * 2.0) * kPi, (u3 * 2.0) * kPi, &turn);
+      sweep_randomTurn(&turn);
       sweep_turnRows(A.coords->data, N, &turn);
     } else if (k == 2 || k == 3) {
       sweep_shiftColumns(A.coords->data, N);

@@ -6,6 +6,7 @@
 #include "arrays.h"
 #include "mathutil.h"
 #include "numerics.h"
+#include "random.h"
 
 void sweep_turnMatrices(real_T ax, real_T ay, real_T az, sweep_Turn *t)
 {
@@ -115,4 +116,13 @@ void sweep_chargedAtomSites(const real_T *X, int32_T n, const real_T *charges, i
       s++;
     }
   }
+}
+
+void sweep_randomTurn(sweep_Turn *t)
+{
+  const real_T pi = 3.141592653589793;
+  real_T u1 = c_rand();
+  real_T u2 = c_rand();
+  real_T u3 = c_rand();
+  sweep_turnMatrices((u2 * 2.0) * pi, (u1 * 2.0) * pi, (u3 * 2.0) * pi, t);
 }

@@ -19,6 +19,11 @@ typedef struct sweep_Turn {
  * -sin ay 0 cos ay], Rz = [cos az -sin az 0; sin az cos az 0; 0 0 1]. */
 void sweep_turnMatrices(real_T ax, real_T ay, real_T az, sweep_Turn *t);
 
+/* A random turn: three uniforms u1, u2, u3 drawn in that order from the calling
+ * thread's serial stream, and the turn about x by 2 pi u2, about y by 2 pi u1
+ * and about z by 2 pi u3. */
+void sweep_randomTurn(sweep_Turn *t);
+
 /* X <- ((X Rx) Ry) Rz for the n rows of the n x 3 column-major X, in place, one
  * row at a time. Every element of each product is summed over the inner index in
  * increasing order from zero, as the reference matrix product does, so the result
