@@ -87,6 +87,26 @@ inline PackedOffsets<P> offsetsAt(const real_T *X, int32_T n, int32_T i, typenam
   return o;
 }
 
+/* The Lennard-Jones factor of orbitsweep_ljFactor, lane by lane, for x = 1 / r^2
+ * and the coefficients of atoms i ... */
+template <class P>
+inline typename P::V ljFactorLanes(typename P::V x, const real_T *c6, const real_T *c12,
+                                   int32_T i)
+{
+  typename P::V x6 = P::mul(P::mul(x, x), x);
+  return P::mul(P::mul(P::sub(P::load(c6 + i), P::mul(x6, P::load(c12 + i))), x6), x);
+}
+
+/* (rx s, ry s, rz s) into the buffers at k. */
+template <class P>
+inline void storeScaled(real_T *bx, real_T *by, real_T *bz, int32_T k, typename P::V rx,
+                        typename P::V ry, typename P::V rz, typename P::V s)
+{
+  P::store(bx + k, P::mul(rx, s));
+  P::store(by + k, P::mul(ry, s));
+  P::store(bz + k, P::mul(rz, s));
+}
+
 /* c6 / r^8 - c12 / r^14 times the offset, for the atoms [b + k0, b + nb) of an
  * n x 3 column-major table, seen from p, in whole vectors of P; products into tx,
  * ty, tz. Returns where it stopped. */
@@ -104,12 +124,7 @@ inline int32_T ljLanes(int32_T k0, const real_T *X, int32_T n, int32_T b, int32_
     const PackedOffsets<P> r = offsetsAt<P>(X, n, i, px, py, pz);
     const V rx = r.rx, ry = r.ry, rz = r.rz, rho = r.rho;
     near.keep(rho);
-    V x = P::div(one, rho);
-    V x6 = P::mul(P::mul(x, x), x);
-    V lam = P::mul(P::mul(P::sub(P::load(c6 + i), P::mul(x6, P::load(c12 + i))), x6), x);
-    P::store(tx + k, P::mul(rx, lam));
-    P::store(ty + k, P::mul(ry, lam));
-    P::store(tz + k, P::mul(rz, lam));
+    storeScaled<P>(tx, ty, tz, k, rx, ry, rz, ljFactorLanes<P>(P::div(one, rho), c6, c12, i));
   }
   return k;
 }
@@ -185,15 +200,9 @@ inline int32_T fieldLanes(int32_T k0, const real_T *X, int32_T n, int32_T b, int
     if (o.z != nullptr) {
       P::store(o.z + i, z);
     }
-    P::store(ex + k, P::mul(rx, w));
-    P::store(ey + k, P::mul(ry, w));
-    P::store(ez + k, P::mul(rz, w));
+    storeScaled<P>(ex, ey, ez, k, rx, ry, rz, w);
     if (c6 != nullptr) {
-      V x6 = P::mul(P::mul(y, y), y);
-      V lam = P::mul(P::mul(P::sub(P::load(c6 + i), P::mul(x6, P::load(c12 + i))), x6), y);
-      P::store(tx + k, P::mul(rx, lam));
-      P::store(ty + k, P::mul(ry, lam));
-      P::store(tz + k, P::mul(rz, lam));
+      storeScaled<P>(tx, ty, tz, k, rx, ry, rz, ljFactorLanes<P>(y, c6, c12, i));
     }
   }
   return k;
@@ -225,9 +234,7 @@ inline int32_T gradientLanes(int32_T k0, const SitePass &o, int32_T b, int32_T n
     V rx = P::load(o.rx + i), ry = P::load(o.ry + i), rz = P::load(o.rz + i);
     V h = P::add(P::add(P::mul(rx, Ex), P::mul(ry, Ey)), P::mul(rz, Ez));
     V g = P::mul(P::mul(P::mul(P::load(o.w + i), P::load(o.y + i)), h), three);
-    P::store(gx + k, P::mul(rx, g));
-    P::store(gy + k, P::mul(ry, g));
-    P::store(gz + k, P::mul(rz, g));
+    storeScaled<P>(gx, gy, gz, k, rx, ry, rz, g);
   }
   return k;
 }
@@ -353,15 +360,11 @@ inline int32_T endSiteLanes(int32_T k0, const real_T *X, int32_T n, int32_T b, i
     V u = P::mul(t, t);
     V bb = P::mul(u, P::load(c12 + i));
     V l = P::mul(P::mul(P::sub(P::load(c6 + i), bb), u), y);
-    P::store(e.fx + k, P::mul(rx, l));
-    P::store(e.fy + k, P::mul(ry, l));
-    P::store(e.fz + k, P::mul(rz, l));
+    storeScaled<P>(e.fx, e.fy, e.fz, k, rx, ry, rz, l);
     P::store(e.ulj + k, P::mul(P::sub(P::load(lje + i), P::mul(bb, twelfth)), u));
     P::store(e.z + k, z);
     V g = P::mul(P::load(sq + i), t);
-    P::store(e.gx + k, P::mul(rx, g));
-    P::store(e.gy + k, P::mul(ry, g));
-    P::store(e.gz + k, P::mul(rz, g));
+    storeScaled<P>(e.gx, e.gy, e.gz, k, rx, ry, rz, g);
   }
   return k;
 }
