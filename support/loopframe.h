@@ -1,8 +1,9 @@
 /* The frame around every parallel loop: region bookkeeping with the host, the
  * stream switch, the thread count, the fork, the schedules (contiguous static
  * blocks, iterations on demand, or static blocks prepared by their owners and
- * finished by any thread), per-thread contexts and error capture (a failing thread skips the rest of its block, the
- * others finish theirs, the host re-raises the error after the join), break
+ * finished by any thread), per-thread contexts and error capture (a failing
+ * thread skips the rest of its block, the others finish theirs, the host
+ * re-raises the error after the join), break
  * requests (every thread reads the host's byte before each iteration and stops;
  * the calling thread raises after the join), and the end-of-thread hook where a
  * loop adds its private count under the nest lock. Used by the first-call

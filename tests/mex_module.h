@@ -12,6 +12,38 @@
 
 #include "mexhost.h"
 
+// The host arrays of a call's inputs: make(i) gives input i of n; the call sees
+// `count` inputs, input i being the (i mod n)-th. Released by the destructor.
+struct HostArgs {
+  std::vector<mxArray *> own;
+  std::vector<const mxArray *> in;
+  template <class Make>
+  HostArgs(int n, int count, Make make)
+  {
+    for (int i = 0; i < n; i++) {
+      own.push_back(make(i));
+    }
+    for (int i = 0; i < count; i++) {
+      in.push_back(own[static_cast<size_t>(i % n)]);
+    }
+  }
+  // Replaces input i by a host array the caller made (taken over).
+  void replace(int i, mxArray *a)
+  {
+    mxDestroyArray(own[static_cast<size_t>(i)]);
+    own[static_cast<size_t>(i)] = a;
+    in[static_cast<size_t>(i)] = a;
+  }
+  ~HostArgs()
+  {
+    for (mxArray *a : own) {
+      mxDestroyArray(a);
+    }
+  }
+  HostArgs(const HostArgs &) = delete;
+  HostArgs &operator=(const HostArgs &) = delete;
+};
+
 struct MexModule {
   mexhost_Module *m = nullptr;
   MexModule(const char *path, const char *name)

@@ -136,40 +136,21 @@ inline Case smallIon(int columns = 5)
 }
 
 // Host arrays of a case; released by the destructor.
-struct HostInputs {
-  std::vector<mxArray *> own;
-  std::vector<const mxArray *> in;
+struct HostInputs : HostArgs {
   explicit HostInputs(const Case &c, int count = kInputs)
+      : HostArgs(kInputs, count, [&c](int i) {
+          if (i == DATA_atoms) {
+            return mexhost_matrix(c.rows, c.cols, c.atoms.data());
+          }
+          if (i == massarray) {
+            return mexhost_matrix(static_cast<mwSize>(c.mass.size()), 1, c.mass.data());
+          }
+          if (i == Move_pos) {
+            return mexhost_matrix(c.frameRows, c.frameCols, c.frames.data());
+          }
+          return mexhost_scalar(c.s[i]);
+        })
   {
-    for (int i = 0; i < kInputs; i++) {
-      mxArray *x;
-      if (i == DATA_atoms) {
-        x = mexhost_matrix(c.rows, c.cols, c.atoms.data());
-      } else if (i == massarray) {
-        x = mexhost_matrix(static_cast<mwSize>(c.mass.size()), 1, c.mass.data());
-      } else if (i == Move_pos) {
-        x = mexhost_matrix(c.frameRows, c.frameCols, c.frames.data());
-      } else {
-        x = mexhost_scalar(c.s[i]);
-      }
-      own.push_back(x);
-    }
-    for (int i = 0; i < count; i++) {
-      in.push_back(own[static_cast<size_t>(i % kInputs)]);
-    }
-  }
-  // Replaces input i by a host array the caller made (taken over).
-  void replace(int i, mxArray *x)
-  {
-    mxDestroyArray(own[static_cast<size_t>(i)]);
-    own[static_cast<size_t>(i)] = x;
-    in[static_cast<size_t>(i)] = x;
-  }
-  ~HostInputs()
-  {
-    for (mxArray *x : own) {
-      mxDestroyArray(x);
-    }
   }
 };
 

@@ -160,39 +160,20 @@ inline Case singleAtom(double Tstar, double epsK, double sigmaA, double gasMassA
 }
 
 // Host arrays of a case; released by the destructor.
-struct HostInputs {
-  std::vector<mxArray *> own;
-  std::vector<const mxArray *> in;
+struct HostInputs : HostArgs {
   explicit HostInputs(const Case &c, int count = kInputs)
+      : HostArgs(kInputs, count, [&c](int i) {
+          if (i == DATA_atoms) {
+            return mexhost_matrix(c.rows, c.cols, c.atoms.data());
+          }
+          if (i == epsili || i == sigmai || i == sigma2i) {
+            const std::vector<double> &v =
+                i == epsili ? c.eps : (i == sigmai ? c.sig6 : c.sig12);
+            return mexhost_matrix(static_cast<mwSize>(v.size()), 1, v.data());
+          }
+          return mexhost_scalar(c.s[i]);
+        })
   {
-    for (int i = 0; i < kInputs; i++) {
-      mxArray *a;
-      if (i == DATA_atoms) {
-        a = mexhost_matrix(c.rows, c.cols, c.atoms.data());
-      } else if (i == epsili || i == sigmai || i == sigma2i) {
-        const std::vector<double> &v = i == epsili ? c.eps : (i == sigmai ? c.sig6 : c.sig12);
-        a = mexhost_matrix(static_cast<mwSize>(v.size()), 1, v.data());
-      } else {
-        a = mexhost_scalar(c.s[i]);
-      }
-      own.push_back(a);
-    }
-    for (int i = 0; i < count; i++) {
-      in.push_back(own[static_cast<size_t>(i % kInputs)]);
-    }
-  }
-  // Replaces input i by a host array the caller made (taken over).
-  void replace(int i, mxArray *a)
-  {
-    mxDestroyArray(own[static_cast<size_t>(i)]);
-    own[static_cast<size_t>(i)] = a;
-    in[static_cast<size_t>(i)] = a;
-  }
-  ~HostInputs()
-  {
-    for (mxArray *a : own) {
-      mxDestroyArray(a);
-    }
   }
 };
 
