@@ -113,6 +113,22 @@ inline std::vector<double> scratchFor(size_t nSites, size_t nAtoms)
 
 /* The kernels' input record for a point-particle ion and a shot; the all-charged
  * form reads the sites only. */
+// The near-charge list, the domain, the step and the gas of a shot, for either ion.
+template <class Ion>
+inline void shotInputs(const Ion &ion, const Shot &s, orbitsweep_KernelInputs *in)
+{
+  in->refineNearCharges = ion.highQFlag == 1.0;
+  in->highQList = ion.highQList.data();
+  in->nHighQ = (int32_T)ion.highQList.size();
+  in->domainBounds = s.box;
+  in->dt0 = s.dt0;
+  in->deltatenhance = s.deltatenhance;
+  in->Force_const = ion.Force_const;
+  in->m_gas = s.m_gas;
+  in->v_c = s.v_c;
+  in->v_c_t = s.v_c_t;
+}
+
 inline orbitsweep_KernelInputs pointInputs(const PointIon &ion, const Shot &s)
 {
   orbitsweep_KernelInputs in = {};
@@ -126,16 +142,7 @@ inline orbitsweep_KernelInputs pointInputs(const PointIon &ion, const Shot &s)
   in.onesAtoms = ion.onesAtoms.data();
   in.c6 = ion.c6.data();
   in.c12 = ion.c12.data();
-  in.refineNearCharges = ion.highQFlag == 1.0;
-  in.highQList = ion.highQList.data();
-  in.nHighQ = (int32_T)ion.highQList.size();
-  in.domainBounds = s.box;
-  in.dt0 = s.dt0;
-  in.deltatenhance = s.deltatenhance;
-  in.Force_const = ion.Force_const;
-  in.m_gas = s.m_gas;
-  in.v_c = s.v_c;
-  in.v_c_t = s.v_c_t;
+  shotInputs(ion, s, &in);
   return in;
 }
 
@@ -152,16 +159,7 @@ inline orbitsweep_KernelInputs moleculeInputs(const MoleculeIon &ion, const Shot
   in.chargeFactor = ion.chargeFactor;
   in.scaledCharges = ion.scaled.data();
   in.scaledChargesRow = ion.scaled.data();
-  in.refineNearCharges = ion.highQFlag == 1.0;
-  in.highQList = ion.highQList.data();
-  in.nHighQ = (int32_T)ion.highQList.size();
-  in.domainBounds = s.box;
-  in.dt0 = s.dt0;
-  in.deltatenhance = s.deltatenhance;
-  in.Force_const = ion.Force_const;
-  in.m_gas = s.m_gas;
-  in.v_c = s.v_c;
-  in.v_c_t = s.v_c_t;
+  shotInputs(ion, s, &in);
   return in;
 }
 
