@@ -11,6 +11,9 @@
 # else the file of the module's folder that defines the entry function, the name
 # without "_mex") and a checksum of the module's sources (cmake/MexProperties.cmake).
 # Test modules that are not one of the system's modules pass NO_PROPERTIES.
+# A help file <name>.m in the module's source folder is copied beside the module:
+# Octave shows its text for `help <name>` while calls still reach <name>.mex, and
+# a call reaches the .m (which says how to build) only when the module is missing.
 set(IONMOB_MEX_PROPERTIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MexProperties.cmake)
 
 function(add_mex_module name)
@@ -50,6 +53,9 @@ function(add_mex_module name)
   target_link_libraries(${name} PRIVATE ${M_CORE} support hostrt
     OpenMP::OpenMP_CXX ${LAPACKE_LIB} ${LAPACK_LIB} ${BLAS_LIBRARIES})
   target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,-Bsymbolic)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.m)
+    configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${name}.m ${CMAKE_BINARY_DIR}/mex/${name}.m COPYONLY)
+  endif()
 endfunction()
 
 # add_unit_test(<name> SOURCES <files> LIBS <libraries>)
