@@ -38,7 +38,8 @@
 %    4 diffusive     scalar. 1: diffuse re-emission (cosine law about the
 %                    surface normal); 0: specular. Other values are refused.
 %    5 multiplier    scalar. Most flights (contacts + 1) of one trajectory,
-%                    e.g. 20.
+%                    e.g. 20; at least 2 (with 1 every trajectory ends at its
+%                    first contact and the cross section is nearly 0).
 %    6 U_vel         scalar. Not read; returned unchanged as output 5.
 %    7 z             scalar. Charge number of the ion: the charge at the centre
 %                    when no atom has a partial charge; factor of the mobilities.
