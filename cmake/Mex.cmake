@@ -11,10 +11,30 @@
 # else the file of the module's folder that defines the entry function, the name
 # without "_mex") and a checksum of the module's sources (cmake/MexProperties.cmake).
 # Test modules that are not one of the system's modules pass NO_PROPERTIES.
-# A help file <name>.m in the module's source folder is copied beside the module:
-# Octave shows its text for `help <name>` while calls still reach <name>.mex, and
-# a call reaches the .m (which says how to build) only when the module is missing.
+# A help text <name>.m in the module's source folder becomes <name>.m beside the
+# module, followed by the function of MexHelpStub.m.in: Octave shows the text for
+# `help <name>` while calls still reach <name>.mex, and a call reaches the .m
+# (which raises an error saying how to build) only when the module is missing.
 set(IONMOB_MEX_PROPERTIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MexProperties.cmake)
+set(IONMOB_MEX_HELP_STUB ${CMAKE_CURRENT_LIST_DIR}/MexHelpStub.m.in)
+
+# Writes <build>/mex/<name>.m from the module's help text and the stub function.
+function(write_mex_help name)
+  set(text ${CMAKE_CURRENT_SOURCE_DIR}/${name}.m)
+  if(NOT EXISTS ${text})
+    return()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${text} ${IONMOB_MEX_HELP_STUB})
+  set(NAME ${name})
+  string(REGEX REPLACE "_mex$" "" ENTRY ${name})
+  file(RELATIVE_PATH SOURCE ${CMAKE_SOURCE_DIR} ${text})
+  configure_file(${IONMOB_MEX_HELP_STUB} ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.m @ONLY)
+  file(READ ${text} help)
+  file(READ ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.m stub)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_help.m "${help}\n${stub}")
+  # Copied only when it differs, so an unchanged help keeps its time stamp.
+  configure_file(${CMAKE_CURRENT_BINARY_DIR}/${name}_help.m ${CMAKE_BINARY_DIR}/mex/${name}.m COPYONLY)
+endfunction()
 
 function(add_mex_module name)
   cmake_parse_arguments(M "NO_PROPERTIES" "ENTRY_SOURCE" "SOURCES;CORE;EXPORTS" ${ARGN})
@@ -53,9 +73,7 @@ function(add_mex_module name)
   target_link_libraries(${name} PRIVATE ${M_CORE} support hostrt
     OpenMP::OpenMP_CXX ${LAPACKE_LIB} ${LAPACK_LIB} ${BLAS_LIBRARIES})
   target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,-Bsymbolic)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.m)
-    configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${name}.m ${CMAKE_BINARY_DIR}/mex/${name}.m COPYONLY)
-  endif()
+  write_mex_help(${name})
 endfunction()
 
 # add_unit_test(<name> SOURCES <files> LIBS <libraries>)

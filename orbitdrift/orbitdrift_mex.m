@@ -144,13 +144,3 @@
 %     mobility only once divided by m_gas.
 %
 %   See also orbitsweep_mex, spintrace_mex, shadowcast_mex.
-
-% This file is the help of the compiled module and sits beside it in the
-% build's module folder: help reads it, calls go to orbitdrift_mex.mex. It runs
-% only when the compiled module is missing.
-function varargout = orbitdrift_mex(varargin)
-  error('orbitdrift:notBuilt:module', ...
-        ['orbitdrift_mex is not built: %s.mex is missing. Build the modules with ' ...
-         '"bash scripts/build.sh build" in the source tree and add build/mex to ' ...
-         'the path.'], mfilename('fullpath'));
-end

@@ -79,8 +79,9 @@
 %                    sites 0.5488 A from the centre carry the Lennard-Jones
 %                    force, charges -1, +2, -1 give its quadrupole; orientations
 %                    weighted at a fixed 2.622e-21 J). Needs a partial charge
-%                    on every atom: else no trajectory runs and the results are
-%                    NaN or Inf. Any other value: a point-like gas particle.
+%                    on every atom: else no trajectory runs (output 6 is 0) and
+%                    the cross sections are 0 (ClassicHS = 0) or NaN. Any
+%                    other value: a point-like gas particle.
 %
 %   Outputs:
 %    1 one           always 1.        2, 3, 5, 7, 15  always 0.
@@ -129,13 +130,3 @@
 %     cross section is output 8 (orbitdrift_mex: output 9).
 %
 %   See also orbitdrift_mex, spintrace_mex, shadowcast_mex.
-
-% This file is the help of the compiled module and sits beside it in the
-% build's module folder: help reads it, calls go to orbitsweep_mex.mex. It runs
-% only when the compiled module is missing.
-function varargout = orbitsweep_mex(varargin)
-  error('orbitsweep:notBuilt:module', ...
-        ['orbitsweep_mex is not built: %s.mex is missing. Build the modules with ' ...
-         '"bash scripts/build.sh build" in the source tree and add build/mex to ' ...
-         'the path.'], mfilename('fullpath'));
-end

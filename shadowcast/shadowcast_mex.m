@@ -48,13 +48,3 @@
 %     raise nRot and randPoints.
 %
 %   See also orbitsweep_mex, orbitdrift_mex, spintrace_mex.
-
-% This file is the help of the compiled module and sits beside it in the
-% build's module folder: help reads it, calls go to shadowcast_mex.mex. It runs
-% only when the compiled module is missing.
-function varargout = shadowcast_mex(varargin)
-  error('shadowcast:notBuilt:module', ...
-        ['shadowcast_mex is not built: %s.mex is missing. Build the modules with ' ...
-         '"bash scripts/build.sh build" in the source tree and add build/mex to ' ...
-         'the path.'], mfilename('fullpath'));
-end

@@ -112,13 +112,3 @@
 %   - The output is in m^2, not reduced: divide by pi*sigma^2 for Omega*.
 %
 %   See also orbitsweep_mex, orbitdrift_mex, shadowcast_mex.
-
-% This file is the help of the compiled module and sits beside it in the
-% build's module folder: help reads it, calls go to spintrace_mex.mex. It runs
-% only when the compiled module is missing.
-function varargout = spintrace_mex(varargin)
-  error('spintrace:notBuilt:module', ...
-        ['spintrace_mex is not built: %s.mex is missing. Build the modules with ' ...
-         '"bash scripts/build.sh build" in the source tree and add build/mex to ' ...
-         'the path.'], mfilename('fullpath'));
-end
