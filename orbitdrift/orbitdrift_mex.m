@@ -26,8 +26,8 @@
 %                    a 1 A margin around the atoms; any other value a margin of
 %                    boxdomain around the charge at the centre (the atoms' box
 %                    is not widened), and it is the least sphere radius. With
-%                    partial charges or z > 1 a field search sizes the box and
-%                    boxdomain is not used.
+%                    two or more charged atoms, or a charge above 1, a field
+%                    search sizes the box and boxdomain is not used.
 %    2 deltatenhance scalar, > 0. Divisor of the time step: a step is
 %                    (1e-10/v_c) * d^2 / deltatenhance seconds, d the distance
 %                    in angstrom to the centre of the nearest atom at the last
@@ -51,7 +51,8 @@
 %   13 rho_g         scalar, 1/m^3. Gas number density, p/(Kb*T0).
 %   14 Kappa         scalar, m^4. Factor of the field search: the box grows
 %                    until Kappa*|E|^2 <= 0.005, E = sum q_i r_i/|r_i|^3 (r in m,
-%                    q in e). m_gas*Force_const/(4*Kb*T0) makes that "induced-
+%                    q in e), from 10 to at most 85 A beyond the outermost
+%                    charges. m_gas*Force_const/(4*Kb*T0) makes that "induced-
 %                    dipole energy below 0.005 kT".
 %   15 n_rotations   scalar. Number of orientations (truncated); must be 3 with
 %                    ClassicHS = 0.
