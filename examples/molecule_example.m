@@ -52,7 +52,7 @@ function molecule_example()
   report('orbitsweep_mex', 'trajectories, Lennard-Jones + charges', ...
          @(k) orbitsweep_cs(ion, gas, k), 4, ion, gas, true);
   report('spintrace_mex', 'collision integral Omega(1,1)', ...
-         @(k) spintrace_cs(ion, gas, k), 3, ion, gas, true);
+         @(k) spintrace_cs(ion, gas, k), 4, ion, gas, true);
   printf(['(mean over the calls, +- its standard error; K0 from the cross section by the\n' ...
           ' Mason-Schamp relation with the reduced mass; the projected area is not a\n' ...
           ' momentum-transfer cross section and gives no mobility)\n']);
@@ -150,7 +150,7 @@ function cs = spintrace_cs(ion, gas, seed)
   c12 = 4 * (ion.epsK' * c.kB) .* (ion.sigma' * 1e-10) .^ 12;
   n = rows(ion.xyz);
   omega = spintrace_mex( ...
-      4, np, 2000, ...                      % itn, inp, imp
+      4, np, 1500, ...                      % itn, inp, imp
       1, 1e-5, c.kB, gas.T, gst, mu, ...    % ihold, cmin, xk, t, gst, mu
       x(1, :), x(2, :), x(3, :), w, 1e-5, ...  % fx, fy, fz, w, sw1
       0, 0, 0, 0, ...                       % ifail, ifailc, azimuth, elevation (not read)

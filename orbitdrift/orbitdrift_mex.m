@@ -119,9 +119,10 @@
 %
 %   Threads and reproducibility: the trajectories run on every core unless
 %   OMP_NUM_THREADS is set before Octave starts (setenv inside Octave does not
-%   change it). The trajectories' random streams carry on from call to call:
-%   repeated calls with the same inputs give different values, and the value
-%   depends on the thread count. Their spread is the statistical error.
+%   change it). The trajectories' random streams carry on from call to call
+%   (a new Octave session starts them afresh): repeated calls with the same
+%   inputs give different values, and the value depends on the thread count.
+%   Their spread is the statistical error.
 %
 %   Console lines printed by design: "SPHERE" or "BOX", once per orientation:
 %   the injection domain that orientation uses.

@@ -35,8 +35,9 @@
 %
 %   Threads and reproducibility: Numthreads sets the threads. i2 fixes the
 %   orientations, but the random points continue their streams from call to
-%   call: the same inputs give a different value in every call, and the value
-%   depends on Numthreads. Their spread is the statistical error.
+%   call (a new Octave session starts them afresh): the same inputs give a
+%   different value in every call, and the value depends on Numthreads. Their
+%   spread is the statistical error.
 %
 %   Prints nothing. Ctrl-C stops a call with the error EMLRT:runTime:UserBreak.
 %
