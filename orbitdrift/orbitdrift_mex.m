@@ -142,7 +142,7 @@
 %   - Random mode averages mobilities: for a planar or rod-like ion its value
 %     lies a few per cent below the orientation-averaged cross section. Report
 %     csB (output 11) of ClassicHS = 0 with n_rotations = 3.
-%   - The cross section is output 9 (orbitsweep_mex: output 8); output 10 is a
-%     mobility only once divided by m_gas.
+%   - The cross sections are outputs 9 and 11 (orbitsweep_mex: 8 and 10);
+%     outputs 10 and 12 are mobilities in cm^2/(V s) only once divided by m_gas.
 %
 %   See also orbitsweep_mex, spintrace_mex, shadowcast_mex.

@@ -127,7 +127,7 @@
 %   - Random mode averages mobilities: for a planar or rod-like ion its value
 %     lies a few per cent below the orientation-averaged cross section. Report
 %     csB (output 10) of ClassicHS = 0 with n_rotations = 3.
-%   - Output 9 is not a mobility in cm^2/(V s) until divided by m_gas; the
-%     cross section is output 8 (orbitdrift_mex: output 9).
+%   - Outputs 9 and 11 are mobilities in cm^2/(V s) only once divided by
+%     m_gas; the cross sections are outputs 8 and 10 (orbitdrift_mex: 9 and 11).
 %
 %   See also orbitdrift_mex, spintrace_mex, shadowcast_mex.

@@ -56,7 +56,7 @@
 %   24 eox4_dro6     row, J m^6. Force term: 6*eox4_ro6.
 %   25 eox4_dro12    row, J m^12. Force term: 12*eox4_ro12.
 %   26 rad           row, angstrom. Atom radii; only rad(ihold) is read: the
-%                    first guess is 2*rad(ihold) beyond the outermost atom.
+%                    first guess is 2*rad(ihold) beyond the largest x of fx.
 %   27 maxTimeStep   scalar, s. Largest time step, e.g. 1e-13.
 %   28 minTimeStep   scalar, s. Smallest time step, e.g. 1e-18.
 %   29 timeStepCorrector scalar. Divisor of the step rule: a step is
