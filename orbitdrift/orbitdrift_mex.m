@@ -101,7 +101,9 @@
 %
 %   Outputs:
 %    1 rows          n_rotations x 3: each orientation's momentum-transfer row
-%                    (column sums over its trajectories, normalised).
+%                    (column sums over its trajectories, normalised), in the
+%                    unit where sqrt(m_gas/m_w + 1)*z*e*1e4/x is the mobility
+%                    times m_gas for a value x.
 %    2 one           always 1.        3, 4, 6, 8, 16  always 0.
 %    5 U_vel         input 6, unchanged.
 %    7 trajCount     trajectories run in the last orientation.

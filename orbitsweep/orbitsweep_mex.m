@@ -98,8 +98,9 @@
 %   11 KmB           mobility B times m_gas, as output 9.
 %   12-14            empty 0 x 0.
 %   16 axisRows      ClassicHS = 0: the n_rotations x 3 momentum-transfer rows
-%                    over sqrt(m_gas/m_w + 1); its eigenvalues lam give the cross
-%                    sections along the principal axes, csB*lam/mean(lam).
+%                    over sqrt(m_gas/m_w + 1), in the unit where z*e*1e4/lam is
+%                    the mobility times m_gas for an eigenvalue lam; the cross
+%                    sections along the principal axes are csB*lam/mean(lam).
 %                    Random mode: 3 x 3 zeros.
 %   Reduced mobility, cm^2/(V s): K0 = (KmB/m_gas) * rho_g / 2.6867811e25
 %   (that is K * (p/101325 Pa) * (273.15 K/T0)).
