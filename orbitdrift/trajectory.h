@@ -5,13 +5,15 @@
  * and the result. A kernel supplies its field (Field policy: field, acceleration,
  * high-charge cut, frames, the contact that is not a re-emission, and the
  * single-site hooks). Included by the two kernel files only; runs on any thread:
- * arithmetic only, draws from the stream handed in. */
+ * arithmetic only, draws from the stream handed in, and a read of the break
+ * byte handed in before every flight. */
 #ifndef ORBITDRIFT_TRAJECTORY_H
 #define ORBITDRIFT_TRAJECTORY_H
 
 #include <math.h>
 #include <string.h>
 
+#include "breakpoll.h"
 #include "convert.h"
 #include "integrators.h"
 #include "mathutil.h"
@@ -162,6 +164,18 @@ inline real_T entryDepth(const real_T u[3], const real_T D[3], real_T R2)
   return muDoubleScalarSqrt(R2 - sq3(perp)) - pn;
 }
 
+/* Inputs that would send a kernel outside its arrays: it returns NaN instead. */
+inline void refuse(real_T result[3], orbitdrift_TrajectoryOutcome *out)
+{
+  result[0] = NAN;
+  result[1] = NAN;
+  result[2] = NAN;
+  if (out != nullptr) {
+    memset(out, 0, sizeof(*out));
+    out->refused = true;
+  }
+}
+
 /* One trajectory. `F` is the kernel's field policy. */
 template <class Field>
 void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Shot *shot,
@@ -214,7 +228,15 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
   real_T steps = 0.0;
   real_T evaluations = 0.0;
   const int32_T nFlights = support_truncToInt32(in->multiplier);
-  for (int32_T n = 1; n <= nFlights; n++) {
+  bool interrupted = false;
+  /* A 64-bit count: trunc(multiplier) may be 2147483647, which an int32 count
+   * would pass on its last increment. */
+  for (int64_T n = 1; n <= (int64_T)nFlights; n++) {
+    /* Once per flight: a trapped particle may take every one of the flights. */
+    if (support_breakSeen(in->breakFlag)) {
+      interrupted = true;
+      break;
+    }
     nf = (real_T)n;
     if (n >= 2) {
       f = kLaterFlightFactor;
@@ -224,7 +246,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
       ended = true;
       break;
     }
-    flightsRun = n;
+    flightsRun = (int32_T)n;
     real_T rchk[3] = {r[0], r[1], r[2]};
     e = 0.0;
     fld.accel(r, a);
@@ -496,6 +518,19 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     /* h = 0 (every entry NaN): the next flight with nothing changed. */
   }
 
+  if (interrupted) {
+    /* The call ends with the break error: nothing of this trajectory is used. */
+    refuse(result, out);
+    if (out != nullptr) {
+      out->refused = false;
+      out->interrupted = true;
+      out->flights = flightsRun;
+      out->steps = steps;
+      out->evaluations = evaluations;
+      out->contacts = contacts;
+    }
+    return;
+  }
   if (analytic) {
     fld.deflect(d, Lf, L, result);
   }
@@ -535,18 +570,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     out->flightsUsedUp = !ended && nFlights >= 1;
     out->analytic = analytic;
     out->refused = false;
-  }
-}
-
-/* Inputs that would send a kernel outside its arrays: it returns NaN instead. */
-inline void refuse(real_T result[3], orbitdrift_TrajectoryOutcome *out)
-{
-  result[0] = NAN;
-  result[1] = NAN;
-  result[2] = NAN;
-  if (out != nullptr) {
-    memset(out, 0, sizeof(*out));
-    out->refused = true;
+    out->interrupted = false;
   }
 }
 

@@ -2,7 +2,7 @@ function test_orbitdrift_contract()
   % orbitdrift_mex in Octave: argument counts and input checks with their
   % identifiers, the outputs and their shapes, U_vel unchanged, the caller's
   % Move_pos unchanged although the engine centres and turns its copy, one domain
-  % line per orientation, and the module's own refusals.
+  % line per orientation, the module's own refusals, and a massless site.
   args = small_ion();
 
   expect_error(@() orbitdrift_mex(args{1:29}), 'EMLRT:runTime:WrongNumberOfInputs', '30');
@@ -89,6 +89,19 @@ function test_orbitdrift_contract()
   text = evalc('[out{:}] = orbitdrift_mex(a{:});');
   if ~isequal(size(out{1}), [0 3]) || out{7} ~= 0 || ~isempty(text)
     error('no orientation: %s, %g, [%s]', mat2str(size(out{1})), out{7}, text);
+  end
+
+  % A massless site (a dummy or virtual atom, mass 0) is accepted, and the call
+  % computes finite cross sections and mobilities; the site's mass does not
+  % change the size of the ion (2000 trajectories: about 10 % noise).
+  a = args; a{12} = 2000;
+  evalc('[out{:}] = orbitdrift_mex(a{:});');
+  carbon = out{9};
+  a{28}(2) = 0;
+  evalc('[out{:}] = orbitdrift_mex(a{:});');
+  cs = [out{9} out{10} out{11} out{12}];
+  if ~all(isfinite(cs)) || abs(out{9} / carbon - 1) > 0.4
+    error('massless site: outputs 9 to 12 are %s (all carbon: %g)', mat2str(cs), carbon);
   end
 
   % Four columns: the ion is the charge z at its centre.
