@@ -164,18 +164,6 @@ inline real_T entryDepth(const real_T u[3], const real_T D[3], real_T R2)
   return muDoubleScalarSqrt(R2 - sq3(perp)) - pn;
 }
 
-/* Inputs that would send a kernel outside its arrays: it returns NaN instead. */
-inline void refuse(real_T result[3], orbitdrift_TrajectoryOutcome *out)
-{
-  result[0] = NAN;
-  result[1] = NAN;
-  result[2] = NAN;
-  if (out != nullptr) {
-    memset(out, 0, sizeof(*out));
-    out->refused = true;
-  }
-}
-
 /* One trajectory. `F` is the kernel's field policy. */
 template <class Field>
 void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Shot *shot,
@@ -518,19 +506,6 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     /* h = 0 (every entry NaN): the next flight with nothing changed. */
   }
 
-  if (interrupted) {
-    /* The call ends with the break error: nothing of this trajectory is used. */
-    refuse(result, out);
-    if (out != nullptr) {
-      out->refused = false;
-      out->interrupted = true;
-      out->flights = flightsRun;
-      out->steps = steps;
-      out->evaluations = evaluations;
-      out->contacts = contacts;
-    }
-    return;
-  }
   if (analytic) {
     fld.deflect(d, Lf, L, result);
   }
@@ -560,6 +535,12 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
       }
     }
   }
+  if (interrupted) {
+    /* The call ends with the break error: nothing of this trajectory is used. */
+    result[0] = NAN;
+    result[1] = NAN;
+    result[2] = NAN;
+  }
   if (out != nullptr) {
     out->flights = flightsRun;
     out->steps = steps;
@@ -567,10 +548,22 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     out->contacts = contacts;
     out->left = left;
     out->stepCapped = stepCapped && !left;
-    out->flightsUsedUp = !ended && nFlights >= 1;
+    out->flightsUsedUp = !ended && !interrupted && nFlights >= 1;
     out->analytic = analytic;
     out->refused = false;
-    out->interrupted = false;
+    out->interrupted = interrupted;
+  }
+}
+
+/* Inputs that would send a kernel outside its arrays: it returns NaN instead. */
+inline void refuse(real_T result[3], orbitdrift_TrajectoryOutcome *out)
+{
+  result[0] = NAN;
+  result[1] = NAN;
+  result[2] = NAN;
+  if (out != nullptr) {
+    memset(out, 0, sizeof(*out));
+    out->refused = true;
   }
 }
 

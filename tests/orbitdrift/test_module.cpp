@@ -199,13 +199,8 @@ TEST(OrbitdriftBreak, request_during_a_trapped_trajectory_stops_the_call)
   trap[od::n_rotations] = 1;
   {
     od::HostInputs h(trap);
-    InterruptedCall c = callInterrupted(mod.m, 16, h.in, 0.5);
-    ASSERT_TRUE(c.requestedDuringCall) << "no trajectory was trapped";
-    EXPECT_FALSE(c.result.ok);
-    EXPECT_EQ(c.result.id, "EMLRT:runTime:UserBreak") << c.result.message;
-    EXPECT_LT(c.cpuSecondsAfterRequest, kBreakReactionSeconds);
-    EXPECT_LT(c.secondsAfterRequest, kBreakWallSeconds);
-    EXPECT_FALSE(c.pendingAfterCall) << "the break error consumes the request";
+    // Ending before the request would mean no trajectory was trapped.
+    EXPECT_TRUE(stoppedByBreak(callInterrupted(mod.m, 16, h.in, 0.5)));
   }
   EXPECT_EQ(mexhost_liveArrays(), arraysBefore);
   const Module::Outcome after = mod.call(small);

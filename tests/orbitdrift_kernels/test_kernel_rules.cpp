@@ -300,43 +300,65 @@ TEST(orbitdrift_kernel_rules, diffuse_re_emission_always_leaves_a_lone_sphere)
   }
 }
 
+namespace {
+
+/* Three atoms of radius 1.6 Å with the given masses (g/mol) and frames, two
+ * neutral sites, every contact scattering off an atom (a = 0). */
+Ion threeAtoms(std::vector<double> masses)
+{
+  Ion ion;
+  ion.atoms = {{{0, 0, 0}}, {{2.5, 0.5, 0}}, {{-1.0, 2.0, 1.0}}};
+  ion.radii = {1.6, 1.6, 1.6};
+  ion.masses = masses;
+  addNeutralSites(ion, 2);
+  ion.a = 0.0;
+  for (int j = 0; j < 6; j++) {
+    ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 8e-10;
+  }
+  return ion;
+}
+
+/* The atoms shifted by `step` (angstrom) per frame: 4e-3 angstrom per fs is
+ * 400 m/s. */
+std::vector<Vec3> shifted(const std::vector<Vec3> &atoms, int axis, double step)
+{
+  std::vector<Vec3> f = atoms;
+  for (auto &a : f) {
+    a[axis] += step;
+  }
+  return f;
+}
+
+/* The results of 40 parallel shots across the ion, one stream seeded with `seed`. */
+std::vector<double> shotsAcross(Ion &ion, uint32_T seed)
+{
+  const orbitdrift_KernelInputs *in = ion.build();
+  Runner rn;
+  uint32_T st[SUPPORT_MT_WORDS];
+  seeded(st, seed);
+  std::vector<double> out;
+  for (int i = 0; i < 40; i++) {
+    double y = -2.0 + 0.1 * i;
+    Traj r = rn.run(kMoving, in, shotAt({{-6.0, y, 0.3}}, {{1.0, 0.05, 0.02}}, 1.2), st);
+    out.insert(out.end(), r.result, r.result + 3);
+  }
+  return out;
+}
+
+} // namespace
+
 TEST(orbitdrift_kernel_rules, identical_frames_make_cfactor_irrelevant)
 {
   /* Atoms lighter than the gas: the collision takes the whole ion's mass and
    * cfactor times the atom's normal velocity, which is zero when the frames
    * agree, so the results agree bit for bit. Moving frames make it matter. */
   auto results = [](double cfactor, bool moving) {
-    Ion ion;
-    ion.atoms = {{{0, 0, 0}}, {{2.5, 0.5, 0}}, {{-1.0, 2.0, 1.0}}};
-    ion.radii = {1.6, 1.6, 1.6};
-    ion.masses = {1.0, 1.0, 1.0}; /* g/mol, lighter than N2 */
+    Ion ion = threeAtoms({1.0, 1.0, 1.0}); /* g/mol, lighter than N2 */
     if (moving) {
-      std::vector<Vec3> f1 = ion.atoms, f2 = ion.atoms, f3 = ion.atoms;
-      for (auto &a : f2) {
-        a[0] += 0.004; /* 4e-3 angstrom per fs: 400 m/s */
-      }
-      for (auto &a : f3) {
-        a[1] -= 0.004;
-      }
-      ion.frames = {f1, f2, f3};
+      ion.frames = {ion.atoms, shifted(ion.atoms, 0, 0.004), shifted(ion.atoms, 1, -0.004)};
     }
-    addNeutralSites(ion, 2);
-    ion.a = 0.0;
     ion.cfactor = cfactor;
-    for (int j = 0; j < 6; j++) {
-      ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 8e-10;
-    }
-    const orbitdrift_KernelInputs *in = ion.build();
-    Runner rn;
-    uint32_T st[SUPPORT_MT_WORDS];
-    seeded(st, 8);
-    std::vector<double> out;
-    for (int i = 0; i < 40; i++) {
-      double y = -2.0 + 0.1 * i;
-      Traj r = rn.run(kMoving, in, shotAt({{-6.0, y, 0.3}}, {{1.0, 0.05, 0.02}}, 1.2), st);
-      out.insert(out.end(), r.result, r.result + 3);
-    }
-    return out;
+    return shotsAcross(ion, 8);
   };
   std::vector<double> ref = results(1.0, false);
   EXPECT_EQ(memcmp(ref.data(), results(0.0, false).data(), ref.size() * sizeof(double)), 0);
@@ -351,31 +373,9 @@ TEST(orbitdrift_kernel_rules, massless_atom_scatters_as_the_limit_of_a_light_one
    * with it takes the whole ion's mass, as one of 1e-300 g/mol does, and the
    * results agree bit for bit and are finite, with moving frames. */
   auto results = [](double m0) {
-    Ion ion;
-    ion.atoms = {{{0, 0, 0}}, {{2.5, 0.5, 0}}, {{-1.0, 2.0, 1.0}}};
-    ion.radii = {1.6, 1.6, 1.6};
-    ion.masses = {m0, 1000.0, 1000.0};
-    std::vector<Vec3> f1 = ion.atoms, f2 = ion.atoms;
-    for (auto &a : f2) {
-      a[0] += 0.004;
-    }
-    ion.frames = {f1, f2};
-    addNeutralSites(ion, 2);
-    ion.a = 0.0;
-    for (int j = 0; j < 6; j++) {
-      ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 8e-10;
-    }
-    const orbitdrift_KernelInputs *in = ion.build();
-    Runner rn;
-    uint32_T st[SUPPORT_MT_WORDS];
-    seeded(st, 9);
-    std::vector<double> out;
-    for (int i = 0; i < 40; i++) {
-      Traj r = rn.run(kMoving, in, shotAt({{-6.0, -2.0 + 0.1 * i, 0.3}}, {{1.0, 0.05, 0.02}}, 1.2),
-                      st);
-      out.insert(out.end(), r.result, r.result + 3);
-    }
-    return out;
+    Ion ion = threeAtoms({m0, 1000.0, 1000.0});
+    ion.frames = {ion.atoms, shifted(ion.atoms, 0, 0.004)};
+    return shotsAcross(ion, 9);
   };
   const std::vector<double> massless = results(0.0), light = results(1e-300);
   EXPECT_EQ(memcmp(massless.data(), light.data(), light.size() * sizeof(double)), 0);
