@@ -34,6 +34,13 @@ function test_orbitdrift_contract()
   bad = args; bad{22} = [0 0 0 0]; bad{23} = 1; bad{24} = 0; bad{1} = 0;
   bad{28} = 12; bad{29} = zeros(2, 3);
   expect_error(@() orbitdrift_mex(bad{:}), 'orbitdrift:degenerateDomain', 'injection');
+  % Atoms without a positive radius and no margin: some of thirty turns would
+  % line them up along an axis. Refused before the first domain line.
+  bad = args; bad{22} = args{22}(:, 1:4); bad{24} = -1.8; bad{1} = 0; bad{15} = 30;
+  text = evalc('expect_error(@() orbitdrift_mex(bad{:}), ''orbitdrift:degenerateDomain'', ''injection'')');
+  if ~isempty(text)
+    error('degenerate domain: printed [%s] before the refusal', text);
+  end
 
   % No requested output still builds output 1, trunc(n_rotations) x 3.
   a = args; a{15} = 3.7;
