@@ -106,10 +106,12 @@ void orbitdrift_checkInputs(emlrtCTX ctx, const orbitdrift_Inputs *in)
     }
     for (int32_T i = 0; i < N; i++) {
       const real_T m = in->massarray->data[i];
-      if (!support_isFinite(m) || !(m > 0.0)) {
+      /* A mass of 0 is a massless site (a dummy or virtual atom): a contact with
+       * it is a contact with the whole ion, the gas particle being heavier. */
+      if (!support_isFinite(m) || m < 0.0) {
         refuse(ctx, "massarray",
                "Input 'massarray' holds %g for atom %d; every mass must be finite and "
-               "positive.",
+               "not negative (0 for a massless site).",
                m, (int)(i + 1));
       }
     }
@@ -311,6 +313,18 @@ void orbitdrift_engine(emlrtCTX ctx, const orbitdrift_Inputs *in, orbitdrift_Out
   if (loneSite) {
     nSites = 1;
   }
+  /* The site charges do not turn with the ion: whether the field search sizes
+   * the box, and with it whether every orientation's domain has an extent, is
+   * decided here, before the first orientation is turned or printed. */
+  real_T firstSiteQ = in->z;
+  for (int32_T i = 0; i < N && !loneSite; i++) {
+    if (!muDoubleScalarIsNaN(A.charges->data[i])) {
+      firstSiteQ = A.charges->data[i];
+      break;
+    }
+  }
+  orbitdrift_checkDomainMargins(ctx, sweep_searchRuns(nSites, &firstSiteQ), rMax,
+                                in->boxdomain);
   support_emxResize_real_T(A.siteXYZ, nSites, 3);
   support_emxResize_real_T(A.siteQ, nSites, 0);
   support_emxResize_real_T(A.siteNumbers, nSites, 0);

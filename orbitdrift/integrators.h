@@ -3,7 +3,8 @@
  * flight, and writes its momentum transfer. Called by the trajectory loop bodies
  * from every thread at once: arithmetic on read-only inputs, the caller's
  * private arrays and the thread's random stream; no host call, no allocation,
- * no lock, no BLAS, no error raised, nothing printed. */
+ * no lock, no BLAS, no error raised, nothing printed (a break request is read
+ * from the byte handed in, never raised). */
 #ifndef ORBITDRIFT_INTEGRATORS_H
 #define ORBITDRIFT_INTEGRATORS_H
 
@@ -62,6 +63,12 @@ typedef struct orbitdrift_KernelInputs {
   real_T v_c_return;
   real_T v_c_t;
   real_T multiplier;
+
+  /* The host's break-request byte, read before every flight (null: never read).
+   * A trajectory may run trunc(multiplier) flights, far longer than an interrupt
+   * may wait: on a request the kernel stops and reports `interrupted`; the loop
+   * frame raises the break error on the calling thread. */
+  const volatile uint8_T *breakFlag;
 } orbitdrift_KernelInputs;
 
 /* One trajectory start. The kernels write into it as the model does: entry
@@ -102,6 +109,7 @@ typedef struct orbitdrift_TrajectoryOutcome {
                                contact: the trajectory never finished */
   boolean_T analytic;  /* single-site fitted deflection, nothing integrated */
   boolean_T refused;   /* inputs or scratch failed the kernel's checks: NaN result */
+  boolean_T interrupted; /* stopped by a break request before a flight: NaN result */
 } orbitdrift_TrajectoryOutcome;
 
 /* Ions with at most ten charge sites: atoms with masses and velocities from the

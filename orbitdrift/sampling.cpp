@@ -4,7 +4,9 @@
  * of the result), a fresh private contact list, one kernel call and one result
  * row. Per thread: the contact list and the kernel scratch are sized once; no
  * host call and no allocation per trajectory. The only shared writes besides the
- * thread's own rows are the counts, added once per thread under the nest lock. */
+ * thread's own rows are the counts, added once per thread under the nest lock.
+ * A break request stops the kernels within a flight and the loop frame within a
+ * trajectory; the frame raises it on the calling thread. */
 #include <omp.h>
 #include <string.h>
 
@@ -60,6 +62,8 @@ orbitdrift_KernelInputs kernelInputs(const orbitdrift_TrajectoryInputs *t, real_
   in.v_c_return = t->v_c_return;
   in.v_c_t = t->v_c_t;
   in.multiplier = t->multiplier;
+  /* Read by the kernel before every flight; the frame raises after the join. */
+  in.breakFlag = support_breakByte();
   return in;
 }
 

@@ -5,13 +5,15 @@
  * and the result. A kernel supplies its field (Field policy: field, acceleration,
  * high-charge cut, frames, the contact that is not a re-emission, and the
  * single-site hooks). Included by the two kernel files only; runs on any thread:
- * arithmetic only, draws from the stream handed in. */
+ * arithmetic only, draws from the stream handed in, and a read of the break
+ * byte handed in before every flight. */
 #ifndef ORBITDRIFT_TRAJECTORY_H
 #define ORBITDRIFT_TRAJECTORY_H
 
 #include <math.h>
 #include <string.h>
 
+#include "breakpoll.h"
 #include "convert.h"
 #include "integrators.h"
 #include "mathutil.h"
@@ -214,7 +216,15 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
   real_T steps = 0.0;
   real_T evaluations = 0.0;
   const int32_T nFlights = support_truncToInt32(in->multiplier);
-  for (int32_T n = 1; n <= nFlights; n++) {
+  bool interrupted = false;
+  /* A 64-bit count: trunc(multiplier) may be 2147483647, which an int32 count
+   * would pass on its last increment. */
+  for (int64_T n = 1; n <= (int64_T)nFlights; n++) {
+    /* Once per flight: a trapped particle may take every one of the flights. */
+    if (support_breakSeen(in->breakFlag)) {
+      interrupted = true;
+      break;
+    }
     nf = (real_T)n;
     if (n >= 2) {
       f = kLaterFlightFactor;
@@ -224,7 +234,7 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
       ended = true;
       break;
     }
-    flightsRun = n;
+    flightsRun = (int32_T)n;
     real_T rchk[3] = {r[0], r[1], r[2]};
     e = 0.0;
     fld.accel(r, a);
@@ -525,6 +535,12 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
       }
     }
   }
+  if (interrupted) {
+    /* The call ends with the break error: nothing of this trajectory is used. */
+    result[0] = NAN;
+    result[1] = NAN;
+    result[2] = NAN;
+  }
   if (out != nullptr) {
     out->flights = flightsRun;
     out->steps = steps;
@@ -532,9 +548,10 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     out->contacts = contacts;
     out->left = left;
     out->stepCapped = stepCapped && !left;
-    out->flightsUsedUp = !ended && nFlights >= 1;
+    out->flightsUsedUp = !ended && !interrupted && nFlights >= 1;
     out->analytic = analytic;
     out->refused = false;
+    out->interrupted = interrupted;
   }
 }
 

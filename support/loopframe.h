@@ -222,7 +222,7 @@ void support_forkLoop(emlrtCTX ctx, int32_T first, int32_T n, const support_Fork
      * request on every thread. */
     const volatile uint8_T *breakByte = support_breakByte();
     auto stopRequested = [&]() {
-      if (spec.pollBreak && *breakByte != 0U) {
+      if (spec.pollBreak && support_breakSeen(breakByte)) {
         broke.store(true, std::memory_order_relaxed);
         return true;
       }

@@ -137,7 +137,7 @@ void sweep_domain(const sweep_DomainIon *ion, const sweep_DomainInputs *in,
   }
 
   real_T lo[3], hi[3];
-  out->searched = (m > 1) || (m == 1 && ion->siteQ[0] > 1.0);
+  out->searched = sweep_searchRuns(m, ion->siteQ);
   if (out->searched) {
     fieldSearch(ion, in->Kappa, cbLo, cbHi, extremeSites, out->probe);
     for (int32_T a = 0; a < 3; a++) {

@@ -59,6 +59,14 @@ typedef struct sweep_DomainMargins {
 #define SWEEP_PROBE_FIRST 10.0
 #define SWEEP_PROBE_LAST 85.0
 
+/* Whether the field-strength search sizes the box: several charge sites, or one
+ * of charge above 1 (siteQ[0] is read only then). The charges do not turn with
+ * the ion, so the answer is the same in every orientation. */
+static inline boolean_T sweep_searchRuns(int32_T nSites, const real_T *siteQ)
+{
+  return nSites > 1 || (nSites == 1 && siteQ[0] > 1.0);
+}
+
 /* Computes the domain of one orientation. `extremeSites` holds the 0-based numbers
  * of the six extreme charge sites (smallest x, y, z, largest x, y, z); they carry
  * over from one orientation to the next and are overwritten where a site matches.

@@ -3,7 +3,8 @@
 // and how long the call went on after the request, in wall-clock time and in
 // processor time of the whole process (all threads). The processor time is what
 // the tests bound: on a machine shared with other work a thread may wait long
-// for a core, but the work a call does after the request does not grow.
+// for a core, but the work a call does after the request does not grow. And
+// the checks every interrupted call must pass.
 #ifndef TESTS_INTERRUPT_H
 #define TESTS_INTERRUPT_H
 
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "mexhost.h"
 
@@ -49,6 +52,32 @@ struct InterruptedCall {
   double cpuSecondsAfterRequest = 0.0;
   bool pendingAfterCall = false;     // the request was still set when it returned
 };
+
+// What every interrupted call must show: the request came while it ran, and it
+// ended with the host's break identifier within the bounds above, the break
+// error consuming the request.
+inline ::testing::AssertionResult stoppedByBreak(const InterruptedCall &c)
+{
+  if (!c.requestedDuringCall) {
+    return ::testing::AssertionFailure() << "the call ended before the request";
+  }
+  if (c.result.ok || c.result.id != "EMLRT:runTime:UserBreak") {
+    return ::testing::AssertionFailure()
+           << "the call ended with \"" << c.result.id << "\": " << c.result.message;
+  }
+  if (!(c.cpuSecondsAfterRequest < kBreakReactionSeconds)) {
+    return ::testing::AssertionFailure() << "the call ran on for " << c.cpuSecondsAfterRequest
+                                         << " s of processor time after the request";
+  }
+  if (!(c.secondsAfterRequest < kBreakWallSeconds)) {
+    return ::testing::AssertionFailure()
+           << "the call ran on for " << c.secondsAfterRequest << " s after the request";
+  }
+  if (c.pendingAfterCall) {
+    return ::testing::AssertionFailure() << "the break error left the request pending";
+  }
+  return ::testing::AssertionSuccess();
+}
 
 inline InterruptedCall callInterrupted(mexhost_Module *m, int nlhs,
                                        const std::vector<const mxArray *> &inputs,

@@ -15,6 +15,12 @@ function test_interrupt()
     end
   end
 
+  % With a = 0 every contact scatters off the atoms, and in the attractive field
+  % of this ion about a quarter of the particles are trapped between its
+  % overlapping atoms for good: one trajectory alone would run all 2147483647
+  % flights, most of an hour.
+  interrupted(@() orbitdrift_mex(trapped_ion(){:}), 'orbitdrift_mex (trapped trajectory)');
+
   % One atom: every orientation shows the same disc.
   disc = {3e-10, -2e-10, 5e-10, 0.3, 20000, 4, 1.2, 1, 1, 4};
   a = shadowcast_mex(disc{:});
@@ -79,4 +85,17 @@ function args = case_for(D, ntraj)
   args = {1, 50, 0, 0, 0, 7.5, 1, 1.602176634e-19, 500 * amu, kB, T, ntraj, ...
           101325 / (kB * T), m * F / (4 * kB * T), 2, F, 0, m, vct, 0, 0, D, n, 1, vct, ...
           1e-21 * ones(n, 1), (3.4e-10)^6 * ones(n, 1), (3.4e-10)^12 * ones(n, 1), 7, 1, 0};
+end
+
+function args = trapped_ion()
+  % Five overlapping atoms in a line, three partial charges of 1/3, masses of
+  % carbon, two frames; polarisability ten times nitrogen's, a = 0.
+  kB = 1.380649e-23; amu = 1.66053906660e-27;
+  m = 28.0134 * amu; T = 300; F = 20 * 1.71e-30 * 2.307077552e-28 / m;
+  vct = sqrt(2 * kB * T / m);
+  D = [(-3:1.5:3)' [0 0.1 0.2 0 0.1]' [0 -0.05 0 -0.05 0]' 1.7 * ones(5, 1) [1 1 1 NaN NaN]' / 3];
+  P = [D(:, 1:3); D(:, 1:3) + [0 0.01 0]];
+  args = {1, 50, 0, 1, 2147483647, 0, 1, 1.602176634e-19, 500 * amu, kB, T, 40, ...
+          101325 / (kB * T), m * F / (4 * kB * T), 1, F, 0, m, vct, vct, vct, D, 5, 1, ...
+          vct, 7, 1, 12.011 * ones(5, 1), P, 1};
 end

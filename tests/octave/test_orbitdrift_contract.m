@@ -2,7 +2,7 @@ function test_orbitdrift_contract()
   % orbitdrift_mex in Octave: argument counts and input checks with their
   % identifiers, the outputs and their shapes, U_vel unchanged, the caller's
   % Move_pos unchanged although the engine centres and turns its copy, one domain
-  % line per orientation, and the module's own refusals.
+  % line per orientation, the module's own refusals, and a massless site.
   args = small_ion();
 
   expect_error(@() orbitdrift_mex(args{1:29}), 'EMLRT:runTime:WrongNumberOfInputs', '30');
@@ -34,6 +34,13 @@ function test_orbitdrift_contract()
   bad = args; bad{22} = [0 0 0 0]; bad{23} = 1; bad{24} = 0; bad{1} = 0;
   bad{28} = 12; bad{29} = zeros(2, 3);
   expect_error(@() orbitdrift_mex(bad{:}), 'orbitdrift:degenerateDomain', 'injection');
+  % Atoms without a positive radius and no margin: some of thirty turns would
+  % line them up along an axis. Refused before the first domain line.
+  bad = args; bad{22} = args{22}(:, 1:4); bad{24} = -1.8; bad{1} = 0; bad{15} = 30;
+  text = evalc('expect_error(@() orbitdrift_mex(bad{:}), ''orbitdrift:degenerateDomain'', ''injection'')');
+  if ~isempty(text)
+    error('degenerate domain: printed [%s] before the refusal', text);
+  end
 
   % No requested output still builds output 1, trunc(n_rotations) x 3.
   a = args; a{15} = 3.7;
@@ -89,6 +96,19 @@ function test_orbitdrift_contract()
   text = evalc('[out{:}] = orbitdrift_mex(a{:});');
   if ~isequal(size(out{1}), [0 3]) || out{7} ~= 0 || ~isempty(text)
     error('no orientation: %s, %g, [%s]', mat2str(size(out{1})), out{7}, text);
+  end
+
+  % A massless site (a dummy or virtual atom, mass 0) is accepted, and the call
+  % computes finite cross sections and mobilities; the site's mass does not
+  % change the size of the ion (2000 trajectories: about 10 % noise).
+  a = args; a{12} = 2000;
+  evalc('[out{:}] = orbitdrift_mex(a{:});');
+  carbon = out{9};
+  a{28}(2) = 0;
+  evalc('[out{:}] = orbitdrift_mex(a{:});');
+  cs = [out{9} out{10} out{11} out{12}];
+  if ~all(isfinite(cs)) || abs(out{9} / carbon - 1) > 0.4
+    error('massless site: outputs 9 to 12 are %s (all carbon: %g)', mat2str(cs), carbon);
   end
 
   % Four columns: the ion is the charge z at its centre.

@@ -211,20 +211,86 @@ TEST(OrbitdriftDomain, every_orientation_prints_one_domain_line)
   EXPECT_GT(boxes, 0);
 }
 
-TEST(OrbitdriftDomain, a_domain_without_extent_is_refused)
+// A domain through which no particle can enter is refused before the first
+// orientation: nothing is printed and no orientation runs, also when the ion
+// turns through orientations where the box would still have an extent. Without
+// the field search only the atom radii (radius + r_probe) and boxdomain give the
+// box an extent that no turn can take away.
+TEST(OrbitdriftDomain, a_domain_without_extent_is_refused_before_any_orientation)
 {
   Engine eng;
-  Case c;
-  c.nitrogen(300.0);
-  c.line(1, 4, 0, 2);
-  c.atom(0, 3) = 0.0;
-  c[od::r_probe] = 0.0;
-  c[od::boxdomain] = 0.0;
-  c[od::n_rotations] = 1;
-  Engine::Run r = eng.run(c);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.id, "orbitdrift:degenerateDomain") << r.message;
-  EXPECT_EQ(r.printed, "");
+  struct Row {
+    const char *why;
+    void (*shape)(Case &);
+  } rows[] = {
+      {"one point atom",
+       [](Case &c) {
+         c.line(1, 4, 0, 2);
+         c.atom(0, 3) = 0.0;
+         c[od::r_probe] = 0.0;
+         c[od::n_rotations] = 1;
+       }},
+      // Radii of -0.1 Å: the box is the atoms' spread less 0.2 Å along each axis,
+      // which some of the thirty random turns bring to nothing.
+      {"atoms without positive radius, turned",
+       [](Case &c) {
+         c.line(5, 4, 0, 2);
+         c[od::r_probe] = -1.8;
+         c[od::n_rotations] = 30;
+       }},
+      {"a point atom in the axis mode",
+       [](Case &c) {
+         c.line(1, 4, 0, 2);
+         c[od::r_probe] = -1.7;
+         c[od::ClassicHS] = 0;
+         c[od::n_rotations] = 3;
+       }},
+      {"an infinite box margin",
+       [](Case &c) {
+         c.line(5, 4, 0, 2);
+         c[od::boxdomain] = INFINITY;
+       }},
+  };
+  for (const Row &row : rows) {
+    Case c;
+    c.nitrogen(300.0);
+    c[od::boxdomain] = 0.0;
+    row.shape(c);
+    Engine::Run r = eng.run(c);
+    EXPECT_FALSE(r.ok) << row.why;
+    EXPECT_EQ(r.id, "orbitdrift:degenerateDomain") << row.why << ": " << r.message;
+    EXPECT_EQ(r.printed, "") << row.why;
+    EXPECT_EQ(r.diag.orientationsRun, 0) << row.why;
+  }
+}
+
+// What keeps a domain open: a positive radius, a positive margin, or the field
+// search, each alone (the same ion as above otherwise).
+TEST(OrbitdriftDomain, a_positive_radius_margin_or_search_keeps_the_domain_open)
+{
+  Engine eng;
+  struct Row {
+    const char *why;
+    double rProbe, box;
+    int charged;
+  } rows[] = {
+      {"radius 0.01 Å", -1.69, 0.0, 0},
+      {"margin 0.01 Å", -1.8, 0.01, 0},
+      {"margin 1 (the fixed 1 Å)", -1.8, 1.0, 0},
+      {"two charged atoms: the field search", -1.8, 0.0, 2},
+  };
+  for (const Row &row : rows) {
+    Case c;
+    c.nitrogen(300.0);
+    c.line(5, 5, row.charged, 2);
+    c[od::r_probe] = row.rProbe;
+    c[od::boxdomain] = row.box;
+    c[od::n_rotations] = 4;
+    c[od::N_total] = 2;
+    Engine::Run r = eng.run(c);
+    ASSERT_TRUE(r.ok) << row.why << ": " << r.id << " " << r.message;
+    EXPECT_EQ(r.diag.orientationsRun, 4) << row.why;
+  }
 }
 
 // Every row of the refusal list, each before anything is computed (nothing is
@@ -252,7 +318,8 @@ TEST(OrbitdriftChecks, refuses_inputs_it_would_index_divide_or_allocate_by)
       {"NaN atom count", [](Case &c) { c[od::Number_atoms] = NAN; },
        "orbitdrift:badInput:Number_atoms"},
       {"short massarray", [](Case &c) { c.mass.pop_back(); }, "orbitdrift:badInput:massarray"},
-      {"zero mass", [](Case &c) { c.mass[1] = 0.0; }, "orbitdrift:badInput:massarray"},
+      {"negative mass", [](Case &c) { c.mass[1] = -1e-3; }, "orbitdrift:badInput:massarray"},
+      {"infinite mass", [](Case &c) { c.mass[2] = INFINITY; }, "orbitdrift:badInput:massarray"},
       {"NaN mass", [](Case &c) { c.mass[4] = NAN; }, "orbitdrift:badInput:massarray"},
       {"two frame columns", [](Case &c) { c.frameCols = 2; c.frames.resize(20); },
        "orbitdrift:badInput:Move_pos"},
@@ -314,6 +381,39 @@ TEST(OrbitdriftChecks, refuses_inputs_it_would_index_divide_or_allocate_by)
     const std::string name = std::string(b.id).substr(strlen("orbitdrift:badInput:"));
     EXPECT_NE(r.message.find("'" + name + "'"), std::string::npos) << b.why << ": " << r.message;
     EXPECT_EQ(r.printed, "") << b.why;
+  }
+}
+
+// Force fields carry massless sites (dummy and virtual atoms): a mass of 0 is
+// accepted, and a contact with such a site, where the gas particle is the
+// heavier body, is a contact with the whole ion: finite results, and positive
+// cross sections beside carbon atoms (2000 trajectories keep the noise well
+// below the value). An ion of massless atoms only takes no momentum from the
+// gas; its results are still finite. Every contact scatters here (a = 0).
+TEST(OrbitdriftChecks, massless_sites_are_accepted_and_give_finite_results)
+{
+  Engine eng;
+  struct Row {
+    const char *why;
+    std::vector<double> mass;
+    bool positive;
+  } rows[] = {
+      {"one massless atom", {12.011, 0.0, 12.011, 12.011, 12.011}, true},
+      {"every atom massless", {0.0, 0.0, 0.0, 0.0, 0.0}, false},
+  };
+  for (const Row &row : rows) {
+    Case c = od::smallIon();
+    c.mass = row.mass;
+    c[od::a] = 0.0;
+    c[od::N_total] = 2000;
+    Engine::Run r = eng.run(c);
+    ASSERT_TRUE(r.ok) << row.why << ": " << r.id << " " << r.message;
+    for (int k : {9, 10, 11, 12}) {
+      EXPECT_TRUE(isfinite(r[k])) << row.why << ": output " << k << " " << r[k];
+      if (row.positive) {
+        EXPECT_GT(r[k], 0.0) << row.why << ": output " << k;
+      }
+    }
   }
 }
 

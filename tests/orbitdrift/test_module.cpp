@@ -1,10 +1,12 @@
 // orbitdrift_mex through the standalone host: argument counts, the host checks of
 // all 30 inputs naming the input, the array bounds, the outputs and their shapes,
-// U_vel bit for bit, the caller's Move_pos unchanged, and the module's own
-// refusals arriving through the host with their identifiers.
+// U_vel bit for bit, the caller's Move_pos unchanged, the module's own
+// refusals arriving through the host with their identifiers, and a break request
+// stopping a trajectory that would not end.
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include "interrupt.h"
 #include "orbitdrift_case.h"
 
 using od::Case;
@@ -174,4 +176,33 @@ TEST(OrbitdriftContract, refusals_reach_the_host_with_their_identifiers)
   EXPECT_EQ(r.id, "orbitdrift:badInput:n_rotations");
   c = od::smallIon();
   EXPECT_TRUE(mod.call(c, 1).ok);
+}
+
+// With a = 0 every contact scatters off the atoms, and in the attractive field of
+// this ion (polarisability ten times nitrogen's) about a quarter of the particles
+// are trapped between its overlapping atoms for good: each of them would run all
+// 2147483647 flights, most of an hour. A break request stops every thread within
+// a flight; the call ends with the host's break identifier within a second of
+// processor time (three under the sanitizer), the request is consumed, nothing
+// is left behind, and the module works on.
+TEST(OrbitdriftBreak, request_during_a_trapped_trajectory_stops_the_call)
+{
+  Module mod;
+  Case small = od::smallIon();
+  ASSERT_TRUE(mod.call(small).ok);
+  const long arraysBefore = mexhost_liveArrays();
+
+  Case trap = od::smallIon();
+  trap[od::a] = 0.0;
+  trap[od::Force_const] *= 10.0;
+  trap[od::multiplier] = 2147483647.0; // the largest count accepted
+  trap[od::n_rotations] = 1;
+  {
+    od::HostInputs h(trap);
+    // Ending before the request would mean no trajectory was trapped.
+    EXPECT_TRUE(stoppedByBreak(callInterrupted(mod.m, 16, h.in, 0.5)));
+  }
+  EXPECT_EQ(mexhost_liveArrays(), arraysBefore);
+  const Module::Outcome after = mod.call(small);
+  ASSERT_TRUE(after.ok) << after.id << ": " << after.message;
 }

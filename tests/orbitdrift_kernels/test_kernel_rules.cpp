@@ -9,8 +9,11 @@
 #include <omp.h>
 #include <string.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "interrupt.h"
 #include "kernel_fixtures.h"
 #include "trajectory.h"
 
@@ -155,12 +158,12 @@ TEST(orbitdrift_kernel_rules, flight_stopped_by_the_step_cap_returns_zero_and_is
   }
 }
 
-TEST(orbitdrift_kernel_rules, caged_particle_returns_its_velocity_change_at_flight_800_only)
+namespace {
+
+/* 26 overlapping spheres around the centre close it: a particle inside bounces
+ * until its flights run out. */
+Ion closedCage(Kernel k)
 {
-  /* 26 overlapping spheres around the centre close it: the particle bounces
-   * until the flights run out. At exactly 800 flights it returns the velocity
-   * change, at 900 it returns zero, and the diagnostics say every flight was
-   * used. */
   Ion ion;
   for (int x = -1; x <= 1; x++) {
     for (int y = -1; y <= 1; y++) {
@@ -172,24 +175,31 @@ TEST(orbitdrift_kernel_rules, caged_particle_returns_its_velocity_change_at_flig
       }
     }
   }
-  addNeutralSites(ion, 2);
+  addNeutralSites(ion, sitesFor(k));
   ion.a = 0.0; /* scattering off heavy atoms: specular */
   for (int j = 0; j < 6; j++) {
     ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 40e-10;
   }
+  return ion;
+}
+
+const orbitdrift_Shot kCaged = shotAt({{0.2, 0.1, -0.3}}, {{0.3, 0.8, 0.52}}, 1.0);
+
+} // namespace
+
+TEST(orbitdrift_kernel_rules, caged_particle_returns_its_velocity_change_at_flight_800_only)
+{
+  /* In the closed cage the particle bounces until the flights run out. At
+   * exactly 800 flights it returns the velocity change, at 900 it returns zero,
+   * and the diagnostics say every flight was used. */
   for (Kernel k : kBoth) {
     for (double flights : {800.0, 900.0}) {
-      Ion cage = ion;
-      if (k == kManyCharge) {
-        cage.sites.clear();
-        cage.q.clear();
-        addNeutralSites(cage, 11);
-      }
+      Ion cage = closedCage(k);
       cage.multiplier = flights;
       const orbitdrift_KernelInputs *in = cage.build();
       Runner rn;
       uint32_T st[SUPPORT_MT_WORDS];
-      Traj r = rn.run(k, in, shotAt({{0.2, 0.1, -0.3}}, {{0.3, 0.8, 0.52}}, 1.0), seeded(st, 6));
+      Traj r = rn.run(k, in, kCaged, seeded(st, 6));
       EXPECT_EQ(r.outcome.flights, (int)flights);
       EXPECT_EQ(r.outcome.contacts, (int)flights);
       EXPECT_TRUE(r.outcome.flightsUsedUp);
@@ -203,6 +213,54 @@ TEST(orbitdrift_kernel_rules, caged_particle_returns_its_velocity_change_at_flig
         EXPECT_EQ(mag, 0.0);
       }
     }
+  }
+}
+
+TEST(orbitdrift_kernel_rules, break_request_stops_a_trapped_particle_within_a_flight)
+{
+  /* A caged particle with the largest flight count accepted runs for longer than
+   * any interrupt may wait (the rate below extrapolates it); a break request set
+   * from another thread while it runs stops it before its next flight, with NaN
+   * and the interrupted flag. The byte read before every flight changes nothing
+   * while no request is made. */
+  for (Kernel k : kBoth) {
+    Ion ion = closedCage(k);
+    ion.multiplier = 800.0;
+    ion.build();
+    Runner rn;
+    uint32_T st[SUPPORT_MT_WORDS];
+    const Traj unpolled = rn.run(k, &ion.in, kCaged, seeded(st, 6));
+    volatile uint8_T request = 0;
+    ion.in.breakFlag = &request;
+    const Traj polled = rn.run(k, &ion.in, kCaged, seeded(st, 6));
+    EXPECT_EQ(memcmp(unpolled.result, polled.result, sizeof(polled.result)), 0);
+    EXPECT_EQ(polled.outcome.flights, 800);
+    EXPECT_FALSE(polled.outcome.interrupted);
+
+    ion.multiplier = 2147483647.0;
+    ion.build();
+    ion.in.breakFlag = &request;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    double cpuAtRequest = 0.0;
+    std::thread interrupter([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      cpuAtRequest = processSeconds();
+      request = 1;
+    });
+    const Traj r = rn.run(k, &ion.in, kCaged, seeded(st, 6));
+    const Clock::time_point end = Clock::now();
+    const double cpuEnd = processSeconds();
+    interrupter.join();
+    ASSERT_EQ(request, 1) << "the trajectory ended before the request";
+    EXPECT_TRUE(r.outcome.interrupted);
+    EXPECT_FALSE(r.outcome.flightsUsedUp);
+    EXPECT_TRUE(isnan(r.result[0]) && isnan(r.result[1]) && isnan(r.result[2]));
+    EXPECT_LT(cpuEnd - cpuAtRequest, kBreakReactionSeconds);
+    ASSERT_GT(r.outcome.flights, 0);
+    const double ran = std::chrono::duration<double>(end - start).count();
+    EXPECT_GT(2147483647.0 / r.outcome.flights * ran, 10.0)
+        << r.outcome.flights << " flights in " << ran << " s";
   }
 }
 
@@ -242,49 +300,91 @@ TEST(orbitdrift_kernel_rules, diffuse_re_emission_always_leaves_a_lone_sphere)
   }
 }
 
+namespace {
+
+/* Three atoms of radius 1.6 Å with the given masses (g/mol) and frames, two
+ * neutral sites, every contact scattering off an atom (a = 0). */
+Ion threeAtoms(std::vector<double> masses)
+{
+  Ion ion;
+  ion.atoms = {{{0, 0, 0}}, {{2.5, 0.5, 0}}, {{-1.0, 2.0, 1.0}}};
+  ion.radii = {1.6, 1.6, 1.6};
+  ion.masses = masses;
+  addNeutralSites(ion, 2);
+  ion.a = 0.0;
+  for (int j = 0; j < 6; j++) {
+    ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 8e-10;
+  }
+  return ion;
+}
+
+/* The atoms shifted by `step` (angstrom) per frame: 4e-3 angstrom per fs is
+ * 400 m/s. */
+std::vector<Vec3> shifted(const std::vector<Vec3> &atoms, int axis, double step)
+{
+  std::vector<Vec3> f = atoms;
+  for (auto &a : f) {
+    a[axis] += step;
+  }
+  return f;
+}
+
+/* The results of 40 parallel shots across the ion, one stream seeded with `seed`. */
+std::vector<double> shotsAcross(Ion &ion, uint32_T seed)
+{
+  const orbitdrift_KernelInputs *in = ion.build();
+  Runner rn;
+  uint32_T st[SUPPORT_MT_WORDS];
+  seeded(st, seed);
+  std::vector<double> out;
+  for (int i = 0; i < 40; i++) {
+    double y = -2.0 + 0.1 * i;
+    Traj r = rn.run(kMoving, in, shotAt({{-6.0, y, 0.3}}, {{1.0, 0.05, 0.02}}, 1.2), st);
+    out.insert(out.end(), r.result, r.result + 3);
+  }
+  return out;
+}
+
+} // namespace
+
 TEST(orbitdrift_kernel_rules, identical_frames_make_cfactor_irrelevant)
 {
   /* Atoms lighter than the gas: the collision takes the whole ion's mass and
    * cfactor times the atom's normal velocity, which is zero when the frames
    * agree, so the results agree bit for bit. Moving frames make it matter. */
   auto results = [](double cfactor, bool moving) {
-    Ion ion;
-    ion.atoms = {{{0, 0, 0}}, {{2.5, 0.5, 0}}, {{-1.0, 2.0, 1.0}}};
-    ion.radii = {1.6, 1.6, 1.6};
-    ion.masses = {1.0, 1.0, 1.0}; /* g/mol, lighter than N2 */
+    Ion ion = threeAtoms({1.0, 1.0, 1.0}); /* g/mol, lighter than N2 */
     if (moving) {
-      std::vector<Vec3> f1 = ion.atoms, f2 = ion.atoms, f3 = ion.atoms;
-      for (auto &a : f2) {
-        a[0] += 0.004; /* 4e-3 angstrom per fs: 400 m/s */
-      }
-      for (auto &a : f3) {
-        a[1] -= 0.004;
-      }
-      ion.frames = {f1, f2, f3};
+      ion.frames = {ion.atoms, shifted(ion.atoms, 0, 0.004), shifted(ion.atoms, 1, -0.004)};
     }
-    addNeutralSites(ion, 2);
-    ion.a = 0.0;
     ion.cfactor = cfactor;
-    for (int j = 0; j < 6; j++) {
-      ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 8e-10;
-    }
-    const orbitdrift_KernelInputs *in = ion.build();
-    Runner rn;
-    uint32_T st[SUPPORT_MT_WORDS];
-    seeded(st, 8);
-    std::vector<double> out;
-    for (int i = 0; i < 40; i++) {
-      double y = -2.0 + 0.1 * i;
-      Traj r = rn.run(kMoving, in, shotAt({{-6.0, y, 0.3}}, {{1.0, 0.05, 0.02}}, 1.2), st);
-      out.insert(out.end(), r.result, r.result + 3);
-    }
-    return out;
+    return shotsAcross(ion, 8);
   };
   std::vector<double> ref = results(1.0, false);
   EXPECT_EQ(memcmp(ref.data(), results(0.0, false).data(), ref.size() * sizeof(double)), 0);
   EXPECT_EQ(memcmp(ref.data(), results(3.0, false).data(), ref.size() * sizeof(double)), 0);
   std::vector<double> m1 = results(1.0, true), m3 = results(3.0, true);
   EXPECT_NE(memcmp(m1.data(), m3.data(), m1.size() * sizeof(double)), 0);
+}
+
+TEST(orbitdrift_kernel_rules, massless_atom_scatters_as_the_limit_of_a_light_one)
+{
+  /* A massless site (a dummy or virtual atom) is lighter than the gas: a contact
+   * with it takes the whole ion's mass, as one of 1e-300 g/mol does, and the
+   * results agree bit for bit and are finite, with moving frames. */
+  auto results = [](double m0) {
+    Ion ion = threeAtoms({m0, 1000.0, 1000.0});
+    ion.frames = {ion.atoms, shifted(ion.atoms, 0, 0.004)};
+    return shotsAcross(ion, 9);
+  };
+  const std::vector<double> massless = results(0.0), light = results(1e-300);
+  EXPECT_EQ(memcmp(massless.data(), light.data(), light.size() * sizeof(double)), 0);
+  double moved = 0.0;
+  for (double x : massless) {
+    EXPECT_TRUE(isfinite(x));
+    moved += fabs(x);
+  }
+  EXPECT_GT(moved, 0.0);
 }
 
 TEST(orbitdrift_kernel_rules, lone_site_passed_far_out_is_deflected_by_the_fit_without_draws)

@@ -461,13 +461,7 @@ TEST(OrbitsweepBreak, request_during_long_call_stops_it_and_next_call_is_exact)
   for (int mode : {1, 0}) {  // axis permutation (three regions) and random orientations
     big[os::ClassicHS] = mode;
     os::HostInputs h(big);
-    InterruptedCall c = callInterrupted(mod.m, 16, h.in, 0.3);
-    ASSERT_TRUE(c.requestedDuringCall) << "the call ended before the request";
-    EXPECT_FALSE(c.result.ok);
-    EXPECT_EQ(c.result.id, "EMLRT:runTime:UserBreak") << c.result.message;
-    EXPECT_LT(c.cpuSecondsAfterRequest, kBreakReactionSeconds);
-    EXPECT_LT(c.secondsAfterRequest, kBreakWallSeconds);
-    EXPECT_FALSE(c.pendingAfterCall) << "the break error consumes the request";
+    EXPECT_TRUE(stoppedByBreak(callInterrupted(mod.m, 16, h.in, 0.3))) << "ClassicHS " << mode;
   }
   EXPECT_EQ(mexhost_liveArrays(), arraysBefore);
   const Module::Outcome after = mod.call(small);

@@ -633,12 +633,7 @@ TEST(ShadowcastContract, break_request_during_long_parallel_loop)
   for (mxArray *p : own) {
     mxDestroyArray(p);
   }
-  ASSERT_TRUE(c.requestedDuringCall) << "the call ended before the request";
-  EXPECT_FALSE(c.result.ok);
-  EXPECT_EQ(c.result.id, "EMLRT:runTime:UserBreak") << c.result.message;
-  EXPECT_LT(c.cpuSecondsAfterRequest, kBreakReactionSeconds);
-  EXPECT_LT(c.secondsAfterRequest, kBreakWallSeconds);
-  EXPECT_FALSE(c.pendingAfterCall) << "the break error consumes the request";
+  EXPECT_TRUE(stoppedByBreak(c));
   EXPECT_EQ(mexhost_liveArrays(), arraysBefore);
   EXPECT_NEAR(m.area(disc), exact, 4 * sigma);
 }

@@ -77,12 +77,7 @@ TEST(SpintraceBreak, request_during_searches_or_cycles_stops_the_call_and_next_c
     InterruptedCall r =
         callInterrupted(mod.m, 1, std::vector<const mxArray *>(in.begin(), in.end()), 0.3);
     release(in);
-    ASSERT_TRUE(r.requestedDuringCall) << l.where << ": the call ended before the request";
-    EXPECT_FALSE(r.result.ok) << l.where;
-    EXPECT_EQ(r.result.id, "EMLRT:runTime:UserBreak") << l.where << ": " << r.result.message;
-    EXPECT_LT(r.cpuSecondsAfterRequest, kBreakReactionSeconds) << l.where;
-    EXPECT_LT(r.secondsAfterRequest, kBreakWallSeconds) << l.where;
-    EXPECT_FALSE(r.pendingAfterCall) << l.where << ": the break error consumes the request";
+    EXPECT_TRUE(stoppedByBreak(r)) << l.where;
   }
   EXPECT_EQ(mexhost_liveArrays(), arraysBefore);
   EXPECT_TRUE(sameBits(mod.run(small()), before));
