@@ -4,6 +4,7 @@
  * the host's context-taking free. Thin forwards to the shared support routines. */
 #include "arrays.h"
 #include "emxtypes.h"
+#include "lifecycle.h"
 
 #define ORBITDRIFT_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -16,19 +17,19 @@ ORBITDRIFT_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray);
 
 ORBITDRIFT_EXPORT void emxFree_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray)
 {
-  support_emxFreeIn(sp, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(sp, (void **)pEmxArray); });
 }
 ORBITDRIFT_EXPORT void emxFree_boolean_T(const emlrtStack *sp, emxArray_boolean_T **pEmxArray)
 {
-  support_emxFreeIn(sp, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(sp, (void **)pEmxArray); });
 }
 ORBITDRIFT_EXPORT void emxFree_int32_T(const emlrtStack *sp, emxArray_int32_T **pEmxArray)
 {
-  support_emxFreeIn(sp, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(sp, (void **)pEmxArray); });
 }
 ORBITDRIFT_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray)
 {
-  support_emxFreeIn(emlrtRootTLSGlobal, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(emlrtRootTLSGlobal, (void **)pEmxArray); });
 }
 
 /* The free routines in the form the heap-reference stack calls them; a release
@@ -39,28 +40,35 @@ static void freeInt32Ref(void *p) { support_emxFreeIn(emlrtRootTLSGlobal, (void 
 static void freeCrealRef(void *p) { support_emxFreeIn(emlrtRootTLSGlobal, (void **)p); }
 
 /* Registration, when asked for, names the free routine of the same element type. */
-#define ORBITDRIFT_INIT_STACK(fname, Type, freeFn)                                       \
-  ORBITDRIFT_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions, \
-                               boolean_T doPush)                                        \
-  {                                                                                      \
-    support_emxInit(sp, (void **)pEmxArray, numDimensions,                               \
-                    doPush ? freeFn : (emlrtFreeFunction)NULL);                          \
+#define ORBITDRIFT_INIT_STACK(fname, Type, freeFn)                                                 \
+  ORBITDRIFT_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions,      \
+                               boolean_T doPush)                                                   \
+  {                                                                                                \
+    support_exportFrame(true, [&] {                                                                \
+      support_emxInit(sp, (void **)pEmxArray, numDimensions,                                       \
+                      doPush ? freeFn : (emlrtFreeFunction)NULL);                                  \
+    });                                                                                            \
   }
-#define ORBITDRIFT_INIT_ROOT(fname, Type, freeFn)                                        \
-  ORBITDRIFT_EXPORT void fname(Type **pEmxArray, int32_T numDimensions, boolean_T doPush)  \
-  {                                                                                      \
-    support_emxInit(emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,               \
-                    doPush ? freeFn : (emlrtFreeFunction)NULL);                          \
+#define ORBITDRIFT_INIT_ROOT(fname, Type, freeFn)                                                  \
+  ORBITDRIFT_EXPORT void fname(Type **pEmxArray, int32_T numDimensions, boolean_T doPush)          \
+  {                                                                                                \
+    support_exportFrame(true, [&] {                                                                \
+      support_emxInit(emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,                       \
+                      doPush ? freeFn : (emlrtFreeFunction)NULL);                                  \
+    });                                                                                            \
   }
-#define ORBITDRIFT_ENSURE_STACK(fname, Type, Elem)                                         \
-  ORBITDRIFT_EXPORT void fname(const emlrtStack *sp, Type *emxArray, int32_T oldNumel)     \
-  {                                                                                        \
-    support_emxEnsureCapacityIn(sp, emxArray, oldNumel, sizeof(Elem));                     \
+#define ORBITDRIFT_ENSURE_STACK(fname, Type, Elem)                                                 \
+  ORBITDRIFT_EXPORT void fname(const emlrtStack *sp, Type *emxArray, int32_T oldNumel)             \
+  {                                                                                                \
+    support_exportFrame(                                                                           \
+        true, [&] { support_emxEnsureCapacityIn(sp, emxArray, oldNumel, sizeof(Elem)); });         \
   }
-#define ORBITDRIFT_ENSURE_ROOT(fname, Type, Elem)                                          \
-  ORBITDRIFT_EXPORT void fname(Type *emxArray, int32_T oldNumel)                           \
-  {                                                                                        \
-    support_emxEnsureCapacityIn(emlrtRootTLSGlobal, emxArray, oldNumel, sizeof(Elem));     \
+#define ORBITDRIFT_ENSURE_ROOT(fname, Type, Elem)                                                  \
+  ORBITDRIFT_EXPORT void fname(Type *emxArray, int32_T oldNumel)                                   \
+  {                                                                                                \
+    support_exportFrame(true, [&] {                                                                \
+      support_emxEnsureCapacityIn(emlrtRootTLSGlobal, emxArray, oldNumel, sizeof(Elem));           \
+    });                                                                                            \
   }
 
 ORBITDRIFT_INIT_STACK(emxInit_real_T, emxArray_real_T, freeRealRef)

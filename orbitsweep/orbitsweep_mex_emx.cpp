@@ -3,6 +3,7 @@
  * the module root context). Thin forwards to the shared support routines. */
 #include "arrays.h"
 #include "emxtypes.h"
+#include "lifecycle.h"
 
 #define ORBITSWEEP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -16,40 +17,45 @@ ORBITSWEEP_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray);
 /* One free behaviour for every element type. */
 ORBITSWEEP_EXPORT void emxFree_real_T(emxArray_real_T **pEmxArray)
 {
-  support_emxFree((void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFree((void **)pEmxArray); });
 }
 ORBITSWEEP_EXPORT void emxFree_boolean_T(emxArray_boolean_T **pEmxArray)
 {
-  support_emxFree((void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFree((void **)pEmxArray); });
 }
 ORBITSWEEP_EXPORT void emxFree_int32_T(emxArray_int32_T **pEmxArray)
 {
-  support_emxFree((void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFree((void **)pEmxArray); });
 }
 ORBITSWEEP_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray)
 {
-  support_emxFree((void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFree((void **)pEmxArray); });
 }
 
 /* Registration, when asked for, names the routine the host runs on unwind (the
  * one behaviour of free, for every element type). */
-#define ORBITSWEEP_INIT_STACK(fname, Type, freeFn)                                       \
-  ORBITSWEEP_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions, \
-                               boolean_T doPush)                                        \
-  {                                                                                      \
-    support_emxInit(sp, (void **)pEmxArray, numDimensions,                               \
-                    doPush ? freeFn : (emlrtFreeFunction)NULL);                      \
+#define ORBITSWEEP_INIT_STACK(fname, Type, freeFn)                                                 \
+  ORBITSWEEP_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions,      \
+                               boolean_T doPush)                                                   \
+  {                                                                                                \
+    support_exportFrame(true, [&] {                                                                \
+      support_emxInit(sp, (void **)pEmxArray, numDimensions,                                       \
+                      doPush ? freeFn : (emlrtFreeFunction)NULL);                                  \
+    });                                                                                            \
   }
-#define ORBITSWEEP_INIT_ROOT(fname, Type, freeFn)                                        \
-  ORBITSWEEP_EXPORT void fname(Type **pEmxArray, int32_T numDimensions, boolean_T doPush)  \
-  {                                                                                      \
-    support_emxInit(emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,               \
-                    doPush ? freeFn : (emlrtFreeFunction)NULL);                      \
+#define ORBITSWEEP_INIT_ROOT(fname, Type, freeFn)                                                  \
+  ORBITSWEEP_EXPORT void fname(Type **pEmxArray, int32_T numDimensions, boolean_T doPush)          \
+  {                                                                                                \
+    support_exportFrame(true, [&] {                                                                \
+      support_emxInit(emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,                       \
+                      doPush ? freeFn : (emlrtFreeFunction)NULL);                                  \
+    });                                                                                            \
   }
-#define ORBITSWEEP_ENSURE(fname, Type, Elem)                                               \
-  ORBITSWEEP_EXPORT void fname(Type *emxArray, int32_T oldNumel)                           \
-  {                                                                                        \
-    support_emxEnsureCapacity(emxArray, oldNumel, sizeof(Elem));                           \
+#define ORBITSWEEP_ENSURE(fname, Type, Elem)                                                       \
+  ORBITSWEEP_EXPORT void fname(Type *emxArray, int32_T oldNumel)                                   \
+  {                                                                                                \
+    support_exportFrame(true,                                                                      \
+                        [&] { support_emxEnsureCapacity(emxArray, oldNumel, sizeof(Elem)); });     \
   }
 
 ORBITSWEEP_INIT_STACK(emxInit_real_T, emxArray_real_T, support_emxFreeRecord)
