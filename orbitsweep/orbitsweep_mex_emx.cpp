@@ -1,9 +1,8 @@
 /* The variable-size array routines orbitsweep_mex exports, under the module's own
  * names and argument lists (some create on the caller's stack context, some on
  * the module root context). Thin forwards to the shared support routines. */
-#include "arrays.h"
+#include "emx_exports.h"
 #include "emxtypes.h"
-#include "lifecycle.h"
 
 #define ORBITSWEEP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -32,25 +31,6 @@ ORBITSWEEP_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray)
   support_exportFrame(true, [&] { support_emxFree((void **)pEmxArray); });
 }
 
-/* Registration, when asked for, names the routine the host runs on unwind (the
- * one behaviour of free, for every element type). */
-#define ORBITSWEEP_INIT_STACK(fname, Type, freeFn)                                                 \
-  ORBITSWEEP_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions,      \
-                               boolean_T doPush)                                                   \
-  {                                                                                                \
-    support_exportFrame(true, [&] {                                                                \
-      support_emxInit(sp, (void **)pEmxArray, numDimensions,                                       \
-                      doPush ? freeFn : (emlrtFreeFunction)NULL);                                  \
-    });                                                                                            \
-  }
-#define ORBITSWEEP_INIT_ROOT(fname, Type, freeFn)                                                  \
-  ORBITSWEEP_EXPORT void fname(Type **pEmxArray, int32_T numDimensions, boolean_T doPush)          \
-  {                                                                                                \
-    support_exportFrame(true, [&] {                                                                \
-      support_emxInit(emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,                       \
-                      doPush ? freeFn : (emlrtFreeFunction)NULL);                                  \
-    });                                                                                            \
-  }
 #define ORBITSWEEP_ENSURE(fname, Type, Elem)                                                       \
   ORBITSWEEP_EXPORT void fname(Type *emxArray, int32_T oldNumel)                                   \
   {                                                                                                \
@@ -58,14 +38,16 @@ ORBITSWEEP_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray)
                         [&] { support_emxEnsureCapacity(emxArray, oldNumel, sizeof(Elem)); });     \
   }
 
-ORBITSWEEP_INIT_STACK(emxInit_real_T, emxArray_real_T, support_emxFreeRecord)
-ORBITSWEEP_INIT_STACK(emxInit_real_T1, emxArray_real_T, support_emxFreeRecord)
-ORBITSWEEP_INIT_STACK(emxInit_boolean_T, emxArray_boolean_T, support_emxFreeRecord)
-ORBITSWEEP_INIT_ROOT(emxInit_boolean_T1, emxArray_boolean_T, support_emxFreeRecord)
-ORBITSWEEP_INIT_ROOT(emxInit_creal_T, emxArray_creal_T, support_emxFreeRecord)
-ORBITSWEEP_INIT_ROOT(emxInit_creal_T1, emxArray_creal_T, support_emxFreeRecord)
-ORBITSWEEP_INIT_ROOT(emxInit_int32_T, emxArray_int32_T, support_emxFreeRecord)
-ORBITSWEEP_INIT_ROOT(emxInit_int32_T1, emxArray_int32_T, support_emxFreeRecord)
+/* Registration, when asked for, names the routine the host runs on unwind (the
+ * one behaviour of free, for every element type). */
+SUPPORT_EMX_INIT_ON_STACK(emxInit_real_T, emxArray_real_T, support_emxFreeRecord)
+SUPPORT_EMX_INIT_ON_STACK(emxInit_real_T1, emxArray_real_T, support_emxFreeRecord)
+SUPPORT_EMX_INIT_ON_STACK(emxInit_boolean_T, emxArray_boolean_T, support_emxFreeRecord)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_boolean_T1, emxArray_boolean_T, support_emxFreeRecord)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_creal_T, emxArray_creal_T, support_emxFreeRecord)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_creal_T1, emxArray_creal_T, support_emxFreeRecord)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_int32_T, emxArray_int32_T, support_emxFreeRecord)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_int32_T1, emxArray_int32_T, support_emxFreeRecord)
 
 ORBITSWEEP_ENSURE(emxEnsureCapacity_real_T, emxArray_real_T, real_T)
 ORBITSWEEP_ENSURE(emxEnsureCapacity_real_T1, emxArray_real_T, real_T)

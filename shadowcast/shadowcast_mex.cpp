@@ -59,7 +59,10 @@ extern "C" void shadowcast_terminate(void)
   support_terminateExport(&shadowcast_desc, &shadowcast_globals);
 }
 
-extern "C" void shadowcast_atexit(void) { support_atexitExport(&shadowcast_desc, &shadowcast_globals); }
+extern "C" void shadowcast_atexit(void)
+{
+  support_atexitExport(&shadowcast_desc, &shadowcast_globals);
+}
 
 extern "C" void mexFunction(int32_T nlhs, mxArray *plhs[], int32_T nrhs, const mxArray *prhs[])
 {

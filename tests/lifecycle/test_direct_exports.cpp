@@ -27,7 +27,8 @@ struct Loaded {
   std::string name, entry;
   mexhost_Module *m = nullptr;
   void *h = nullptr;
-  explicit Loaded(const std::string &module) : name(module), entry(module.substr(0, module.size() - 4))
+  explicit Loaded(const std::string &module)
+      : name(module), entry(module.substr(0, module.size() - 4)) /* without "_mex" */
   {
     std::string path = std::string(MEX_DIR) + "/" + module + ".mex";
     std::string err;
@@ -137,7 +138,7 @@ TEST(DirectExports, a_failed_initialize_leaves_no_root_context)
     ASSERT_TRUE(initialize != nullptr && root != nullptr);
     mexhost_Result r = directWithFailure(2, [&] { initialize(); }, "allocation 2");
     EXPECT_EQ(r.id, "MATLAB:nomem") << module;
-    EXPECT_EQ(root(), nullptr) << module << ": the root context made before the failure is released";
+    EXPECT_EQ(root(), nullptr) << module << ": the root context made before the failure is gone";
   }
 }
 
