@@ -77,7 +77,8 @@ void support_exportFailed(boolean_T report);
 /* The count checks (raise the host errors of the entry). */
 void support_checkCounts(const support_ModuleDesc *desc, emlrtCTX ctx, int32_T nlhs,
                          int32_T nrhs);
-/* Takes emlrtLockGlobal around the host's callback. */
+/* Takes emlrtLockGlobal around the host's callback (released also when the
+ * callback throws, whose exception is the host's to carry on). */
 void support_lockerFunction(omp_lock_t *lock, emlrtLockeeFunction fn, emlrtConstCTX a, void *b);
 void support_requiredApiVersion(uint32_T version, uint32_T *first, uint32_T *second);
 
