@@ -9,7 +9,8 @@
 # source generated at build time from the module's values in support/properties
 # (support_properties_<name>), the path of the entry's source file (ENTRY_SOURCE,
 # else the file of the module's folder that defines the entry function, the name
-# without "_mex") and a checksum of the module's sources (cmake/MexProperties.cmake).
+# without "_mex") and a checksum of every source compiled into the module: its own
+# folder, module support and the run-time layer (cmake/MexProperties.cmake).
 # Test modules that are not one of the system's modules pass NO_PROPERTIES.
 # A help text <name>.m in the module's source folder becomes <name>.m beside the
 # module, followed by the function of MexHelpStub.m.in: Octave shows the text for
@@ -36,6 +37,10 @@ function(write_mex_help name)
   configure_file(${CMAKE_CURRENT_BINARY_DIR}/${name}_help.m ${CMAKE_BINARY_DIR}/mex/${name}.m COPYONLY)
 endfunction()
 
+# The folders compiled into every module beside its own (the static libraries
+# support and hostrt; hostrt/standalone is the test host, never linked into one).
+set(IONMOB_SHARED_SOURCE_DIRS ${CMAKE_SOURCE_DIR}/support ${CMAKE_SOURCE_DIR}/hostrt)
+
 function(add_mex_module name)
   cmake_parse_arguments(M "NO_PROPERTIES" "ENTRY_SOURCE" "SOURCES;CORE;EXPORTS" ${ARGN})
   set(exports ${M_EXPORTS})
@@ -47,11 +52,16 @@ function(add_mex_module name)
     if(M_ENTRY_SOURCE)
       get_filename_component(entry_source ${M_ENTRY_SOURCE} ABSOLUTE)
     endif()
-    file(GLOB module_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
+    set(module_files "")
+    foreach(d ${CMAKE_CURRENT_SOURCE_DIR} ${IONMOB_SHARED_SOURCE_DIRS})
+      file(GLOB files CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.c ${d}/*.inc)
+      list(APPEND module_files ${files})
+    endforeach()
+    string(REPLACE ";" "," shared "${IONMOB_SHARED_SOURCE_DIRS}")
     add_custom_command(OUTPUT ${generated}
       COMMAND ${CMAKE_COMMAND} -DMODULE=${name} -DENTRY=${entry}
-        -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DSOURCE=${entry_source} -DOUT=${generated}
+        -DDIR=${CMAKE_CURRENT_SOURCE_DIR} -DROOT=${CMAKE_SOURCE_DIR} -DSHARED=${shared}
+        -DSOURCE=${entry_source} -DOUT=${generated}
         -P ${IONMOB_MEX_PROPERTIES_SCRIPT}
       DEPENDS ${module_files} ${IONMOB_MEX_PROPERTIES_SCRIPT}
       COMMENT "Properties record of ${name}"

@@ -3,21 +3,43 @@
 #   MODULE   module name (orbitsweep_mex); its values are support_properties_<MODULE>
 #   ENTRY    entry function name (orbitsweep)
 #   DIR      the module's source folder
+#   ROOT     the source tree
+#   SHARED   the folders of ROOT compiled into every module beside its own,
+#            comma-separated (support,hostrt)
 #   SOURCE   optional: the entry's source file; else the .cpp file of DIR that
 #            defines the entry function
 #   OUT      the file to write
 #
-# "FullPath" is the entry's source file. The checksum is the MD5 digest of the
-# module folder's sources (names and contents, in name order) written as 22
-# base64 characters (128 bits, the last character holding 2 bits), so it changes
-# exactly when the module's code does and does not depend on where the tree is.
+# "FullPath" is the entry's source file. The checksum covers every source compiled
+# into the module: the module's folder and the shared folders (module support and
+# the run-time layer), each file's path below ROOT and its MD5 digest, in path
+# order, digested again with MD5 and written as 22 base64 characters (128 bits,
+# the last character holding 2 bits). So it changes whenever the module's code
+# does, whichever of its folders changed, and does not depend on where the tree
+# is. Subfolders are not compiled into a module (hostrt/standalone is the test
+# host) and are not covered.
 file(GLOB sources RELATIVE ${DIR} ${DIR}/*.cpp ${DIR}/*.h ${DIR}/*.c ${DIR}/*.inc)
 list(SORT sources)
+
+set(covered "")
+string(REPLACE "," ";" shared_dirs "${SHARED}")
+foreach(d ${DIR} ${shared_dirs})
+  if(NOT IS_ABSOLUTE ${d})
+    set(d ${ROOT}/${d})
+  endif()
+  file(GLOB files ${d}/*.cpp ${d}/*.h ${d}/*.c ${d}/*.inc)
+  foreach(f ${files})
+    file(RELATIVE_PATH rel ${ROOT} ${f})
+    list(APPEND covered ${rel})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES covered)
+list(SORT covered)
 
 if(NOT SOURCE)
   foreach(f ${sources})
     if(f MATCHES "\\.(cpp|c)$")
-      file(STRINGS ${DIR}/${f} hits REGEX "^([A-Za-z_][A-Za-z0-9_ *]*[ *])?${ENTRY}\\(")
+      file(STRINGS ${DIR}/${f} hits REGEX "^(extern \"C\" )?([A-Za-z_][A-Za-z0-9_ *]*[ *])?${ENTRY}\\(")
       if(hits)
         set(SOURCE ${DIR}/${f})
         break()
@@ -31,8 +53,8 @@ if(NOT SOURCE)
 endif()
 
 set(listing "")
-foreach(f ${sources})
-  file(MD5 ${DIR}/${f} h)
+foreach(f ${covered})
+  file(MD5 ${ROOT}/${f} h)
   string(APPEND listing "${f} ${h}\n")
 endforeach()
 string(MD5 digest "${listing}")

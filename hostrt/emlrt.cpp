@@ -970,11 +970,13 @@ const mxArray *emlrtMxCreateDoubleScalar(real_T value) { return emlrtCreateDoubl
 mxArray *emlrtCreateNumericArray(int32_T numDims, const int32_T *dims, mxClassID cls,
                                  mxComplexity complexity)
 {
-  std::vector<mwSize> d(static_cast<size_t>(numDims > 0 ? numDims : 1), 0);
-  for (int32_T i = 0; i < numDims; i++) {
-    d[static_cast<size_t>(i)] = dims[i];
-  }
-  return hostCall(nullptr, [&] { return mxCreateNumericArray(numDims, d.data(), cls, complexity); });
+  return hostCall(nullptr, [&] {
+    std::vector<mwSize> d(static_cast<size_t>(numDims > 0 ? numDims : 1), 0);
+    for (int32_T i = 0; i < numDims; i++) {
+      d[static_cast<size_t>(i)] = dims[i];
+    }
+    return mxCreateNumericArray(numDims, d.data(), cls, complexity);
+  });
 }
 
 mxArray *emlrtCreateLogicalMatrix(int32_T m, int32_T n)
@@ -999,24 +1001,42 @@ void emlrtSetField(mxArray *s, int32_T index, const char *name, const mxArray *v
 void emlrtMxSetData(mxArray *a, void *data)
 {
   if (data == nullptr) {
-    mxSetData(a, nullptr);
+    hostCall(nullptr, [&] { mxSetData(a, nullptr); });
     return;
   }
-  /* The host releases only blocks of its own allocator: move the block there. */
+  /* The host releases only blocks of its own allocator: move the block there. The
+   * caller's block is released only once the host array holds the copy; when the
+   * host cannot take it, the block is still the caller's (and its record's). */
   size_t bytes = malloc_usable_size(data);
   void *q = hostCall(nullptr, [&] { return mxMalloc(bytes > 0 ? bytes : 1); });
   memcpy(q, data, bytes);
+  hostCall(nullptr, [&] {
+    try {
+      mxSetData(a, q);
+    } catch (...) {
+      mxFree(q);
+      throw;
+    }
+  });
   emlrtFreeMex(data);
-  mxSetData(a, q);
 }
 
 void emlrtSetDimensions(mxArray *a, const int32_T *dims, int32_T numDims)
 {
-  std::vector<mwSize> d(static_cast<size_t>(numDims > 0 ? numDims : 1), 0);
-  for (int32_T i = 0; i < numDims; i++) {
-    d[static_cast<size_t>(i)] = dims[i];
+  hostCall(nullptr, [&] {
+    std::vector<mwSize> d(static_cast<size_t>(numDims > 0 ? numDims : 1), 0);
+    for (int32_T i = 0; i < numDims; i++) {
+      d[static_cast<size_t>(i)] = dims[i];
+    }
+    mxSetDimensions(a, d.data(), numDims);
+  });
+}
+
+void emlrtDestroyCreatedArray(const mxArray *a)
+{
+  if (a != nullptr) {
+    mxDestroyArray(const_cast<mxArray *>(a));
   }
-  hostCall(nullptr, [&] { mxSetDimensions(a, d.data(), numDims); });
 }
 
 void emlrtAssign(const mxArray **dst, const mxArray *src) { *dst = src; }

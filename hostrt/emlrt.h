@@ -176,10 +176,17 @@ mxArray *emlrtMxCreateString(const char *text);
 mxArray *emlrtCreateStructMatrix(int32_T m, int32_T n, int32_T numFields, const char **names);
 void emlrtSetField(mxArray *s, int32_T index, const char *name, const mxArray *value);
 /* Gives the block to the host array; the block must come from emlrtCallocMex or
- * emlrtMallocMex and belongs to the host afterwards (it is moved into host memory
- * here, on the calling thread). */
+ * emlrtMallocMex and belongs to the host once this returns (it is moved into host
+ * memory here, on the calling thread). When it raises, the block is still the
+ * caller's. */
 void emlrtMxSetData(mxArray *a, void *data);
+/* Sets the dimensions. The host allocates here, so this can raise the
+ * out-of-memory error. */
 void emlrtSetDimensions(mxArray *a, const int32_T *dims, int32_T numDims);
+/* Releases an array created through this layer that was never handed to the
+ * host or put into another (a result cut short by an error, built outside a
+ * call, which the host does not release on its own). Null: nothing. */
+void emlrtDestroyCreatedArray(const mxArray *a);
 void emlrtAssign(const mxArray **dst, const mxArray *src);
 /* A writable copy of input `position` that the host owns. */
 const mxArray *emlrtProtectR2012b(const mxArray *a, int32_T position, boolean_T flag, int32_T n);

@@ -12,16 +12,16 @@
 extern emlrtCTX emlrtRootTLSGlobal;
 extern omp_nest_lock_t orbitdrift_nestLockGlobal;
 
-void orbitdrift(const emlrtStack *sp, real_T boxdomain, real_T deltatenhance, real_T random_C,
-                real_T diffusive, real_T multiplier, real_T *U_vel, real_T z, real_T e,
-                real_T m_w, real_T Kb, real_T T0, real_T N_total, real_T rho_g, real_T Kappa,
-                real_T n_rotations, real_T Force_const, real_T a, real_T m_gas, real_T v_c,
-                real_T v_c2, real_T v_c_return, const emxArray_real_T *DATA_atoms,
-                real_T Number_atoms, real_T r_probe, real_T v_c_t, real_T seedn,
-                real_T ClassicHS, const emxArray_real_T *massarray, emxArray_real_T *Move_pos,
-                real_T cfactor, emxArray_real_T *out1, real_T *out2, real_T *out3,
-                real_T *out4, real_T *out6, real_T *out7, real_T *out8, real_T *out9,
-                real_T *out10, real_T *out11, real_T *out12, real_T *out16)
+void orbitdrift_entry(const emlrtStack *sp, real_T boxdomain, real_T deltatenhance, real_T random_C,
+                      real_T diffusive, real_T multiplier, real_T *U_vel, real_T z, real_T e,
+                      real_T m_w, real_T Kb, real_T T0, real_T N_total, real_T rho_g, real_T Kappa,
+                      real_T n_rotations, real_T Force_const, real_T a, real_T m_gas, real_T v_c,
+                      real_T v_c2, real_T v_c_return, const emxArray_real_T *DATA_atoms,
+                      real_T Number_atoms, real_T r_probe, real_T v_c_t, real_T seedn,
+                      real_T ClassicHS, const emxArray_real_T *massarray, emxArray_real_T *Move_pos,
+                      real_T cfactor, emxArray_real_T *out1, real_T *out2, real_T *out3,
+                      real_T *out4, real_T *out6, real_T *out7, real_T *out8, real_T *out9,
+                      real_T *out10, real_T *out11, real_T *out12, real_T *out16)
 {
   orbitdrift_Inputs in = {boxdomain,  deltatenhance, random_C, diffusive, multiplier, *U_vel,
                           z,          e,             m_w,      Kb,        T0,         N_total,
@@ -96,10 +96,10 @@ void orbitdrift_api(const mxArray *const prhs[30], int32_T nlhs, const mxArray *
   }
   real_T U_vel = s[5];
   real_T o2, o3, o4, o6, o7, o8, o9, o10, o11, o12, o16;
-  orbitdrift(&st, s[0], s[1], s[2], s[3], s[4], &U_vel, s[6], s[7], s[8], s[9], s[10], s[11],
-             s[12], s[13], s[14], s[15], s[16], s[17], s[18], s[19], s[20], DATA_atoms, s[22],
-             s[23], s[24], s[25], s[26], massarray, Move_pos, s[29], out1, &o2, &o3, &o4, &o6,
-             &o7, &o8, &o9, &o10, &o11, &o12, &o16);
+  orbitdrift_entry(&st, s[0], s[1], s[2], s[3], s[4], &U_vel, s[6], s[7], s[8], s[9], s[10], s[11],
+                   s[12], s[13], s[14], s[15], s[16], s[17], s[18], s[19], s[20], DATA_atoms, s[22],
+                   s[23], s[24], s[25], s[26], massarray, Move_pos, s[29], out1, &o2, &o3, &o4, &o6,
+                   &o7, &o8, &o9, &o10, &o11, &o12, &o16);
 
   /* Output 1 always, also when no output was requested: the host takes its block. */
   plhs[0] = support_emxHandOver(out1);

@@ -179,16 +179,16 @@ void orbitdrift_zFaceLoop(emlrtCTX ctx, int32_T n, const orbitdrift_RegionGeomet
 /* The entry function as the marshalling function calls it: the 30 inputs in host
  * order, U_vel by reference, then output 1 and outputs 2, 3, 4, 6, 7, 8, 9, 10, 11,
  * 12 and 16. */
-void orbitdrift(const emlrtStack *sp, real_T boxdomain, real_T deltatenhance, real_T random_C,
-                real_T diffusive, real_T multiplier, real_T *U_vel, real_T z, real_T e,
-                real_T m_w, real_T Kb, real_T T0, real_T N_total, real_T rho_g, real_T Kappa,
-                real_T n_rotations, real_T Force_const, real_T a, real_T m_gas, real_T v_c,
-                real_T v_c2, real_T v_c_return, const emxArray_real_T *DATA_atoms,
-                real_T Number_atoms, real_T r_probe, real_T v_c_t, real_T seedn,
-                real_T ClassicHS, const emxArray_real_T *massarray, emxArray_real_T *Move_pos,
-                real_T cfactor, emxArray_real_T *out1, real_T *out2, real_T *out3,
-                real_T *out4, real_T *out6, real_T *out7, real_T *out8, real_T *out9,
-                real_T *out10, real_T *out11, real_T *out12, real_T *out16);
+void orbitdrift_entry(const emlrtStack *sp, real_T boxdomain, real_T deltatenhance, real_T random_C,
+                      real_T diffusive, real_T multiplier, real_T *U_vel, real_T z, real_T e,
+                      real_T m_w, real_T Kb, real_T T0, real_T N_total, real_T rho_g, real_T Kappa,
+                      real_T n_rotations, real_T Force_const, real_T a, real_T m_gas, real_T v_c,
+                      real_T v_c2, real_T v_c_return, const emxArray_real_T *DATA_atoms,
+                      real_T Number_atoms, real_T r_probe, real_T v_c_t, real_T seedn,
+                      real_T ClassicHS, const emxArray_real_T *massarray, emxArray_real_T *Move_pos,
+                      real_T cfactor, emxArray_real_T *out1, real_T *out2, real_T *out3,
+                      real_T *out4, real_T *out6, real_T *out7, real_T *out8, real_T *out9,
+                      real_T *out10, real_T *out11, real_T *out12, real_T *out16);
 
 /* The marshalling function: protects Move_pos, converts the 30 inputs in order,
  * calls orbitdrift and creates the requested outputs. */

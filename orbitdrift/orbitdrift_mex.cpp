@@ -27,23 +27,22 @@ static void firstCallSetups(emlrtCTX root)
 }
 
 static const support_ModuleDesc orbitdrift_desc = {
-    "orbitdrift",     30,    16,   SUPPORT_ROOT_R2012B, emlrtLockerFunction, orbitdrift_atexit,
-    orbitdrift_initialize, orbitdrift_terminate, orbitdrift_api, false, NULL, NULL,
-    firstCallSetups,  NULL,  false};
+    "orbitdrift",     30,   16,   SUPPORT_ROOT_R2012B, emlrtLockerFunction, orbitdrift_atexit,
+    orbitdrift_api, false, NULL, NULL, firstCallSetups, NULL, false};
 
 ORBITDRIFT_EXPORT void orbitdrift_initialize(void)
 {
-  support_initialize(&orbitdrift_desc, &orbitdrift_globals);
+  support_initializeExport(&orbitdrift_desc, &orbitdrift_globals);
 }
 
 ORBITDRIFT_EXPORT void orbitdrift_terminate(void)
 {
-  support_terminate(&orbitdrift_desc, &orbitdrift_globals);
+  support_terminateExport(&orbitdrift_desc, &orbitdrift_globals);
 }
 
 ORBITDRIFT_EXPORT void orbitdrift_atexit(void)
 {
-  support_atexit(&orbitdrift_desc, &orbitdrift_globals);
+  support_atexitExport(&orbitdrift_desc, &orbitdrift_globals);
 }
 
 ORBITDRIFT_EXPORT emlrtCTX emlrtGetRootTLSGlobal(void) { return emlrtRootTLSGlobal; }
@@ -62,4 +61,30 @@ ORBITDRIFT_EXPORT void mexFunction(int32_T nlhs, mxArray *plhs[], int32_T nrhs,
 ORBITDRIFT_EXPORT void mexfilerequiredapiversion(uint32_T *first, uint32_T *second)
 {
   support_requiredApiVersion(131466U, first, second);
+}
+
+/* The entry function for a host that calls it on its own, with the arguments
+ * the marshalling function passes (on the root context of an initialized
+ * module): no exception leaves it, an error is reported through the host. */
+ORBITDRIFT_EXPORT void orbitdrift(const emlrtStack *sp, real_T boxdomain, real_T deltatenhance,
+                                  real_T random_C, real_T diffusive, real_T multiplier,
+                                  real_T *U_vel, real_T z, real_T e, real_T m_w, real_T Kb,
+                                  real_T T0, real_T N_total, real_T rho_g, real_T Kappa,
+                                  real_T n_rotations, real_T Force_const, real_T a, real_T m_gas,
+                                  real_T v_c, real_T v_c2, real_T v_c_return,
+                                  const emxArray_real_T *DATA_atoms, real_T Number_atoms,
+                                  real_T r_probe, real_T v_c_t, real_T seedn, real_T ClassicHS,
+                                  const emxArray_real_T *massarray, emxArray_real_T *Move_pos,
+                                  real_T cfactor, emxArray_real_T *out1, real_T *out2, real_T *out3,
+                                  real_T *out4, real_T *out6, real_T *out7, real_T *out8,
+                                  real_T *out9, real_T *out10, real_T *out11, real_T *out12,
+                                  real_T *out16)
+{
+  support_entryExport(&orbitdrift_globals, [&] {
+    orbitdrift_entry(sp, boxdomain, deltatenhance, random_C, diffusive, multiplier, U_vel, z, e,
+                     m_w, Kb, T0, N_total, rho_g, Kappa, n_rotations, Force_const, a, m_gas, v_c,
+                     v_c2, v_c_return, DATA_atoms, Number_atoms, r_probe, v_c_t, seedn, ClassicHS,
+                     massarray, Move_pos, cfactor, out1, out2, out3, out4, out6, out7, out8, out9,
+                     out10, out11, out12, out16);
+  });
 }

@@ -2,7 +2,7 @@
  * names and argument lists: some create, grow and free on the caller's stack
  * context, the others on the module root context, and every release goes through
  * the host's context-taking free. Thin forwards to the shared support routines. */
-#include "arrays.h"
+#include "emx_exports.h"
 #include "emxtypes.h"
 
 #define ORBITDRIFT_EXPORT extern "C" __attribute__((visibility("default")))
@@ -16,19 +16,19 @@ ORBITDRIFT_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray);
 
 ORBITDRIFT_EXPORT void emxFree_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray)
 {
-  support_emxFreeIn(sp, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(sp, (void **)pEmxArray); });
 }
 ORBITDRIFT_EXPORT void emxFree_boolean_T(const emlrtStack *sp, emxArray_boolean_T **pEmxArray)
 {
-  support_emxFreeIn(sp, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(sp, (void **)pEmxArray); });
 }
 ORBITDRIFT_EXPORT void emxFree_int32_T(const emlrtStack *sp, emxArray_int32_T **pEmxArray)
 {
-  support_emxFreeIn(sp, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(sp, (void **)pEmxArray); });
 }
 ORBITDRIFT_EXPORT void emxFree_creal_T(emxArray_creal_T **pEmxArray)
 {
-  support_emxFreeIn(emlrtRootTLSGlobal, (void **)pEmxArray);
+  support_exportFrame(true, [&] { support_emxFreeIn(emlrtRootTLSGlobal, (void **)pEmxArray); });
 }
 
 /* The free routines in the form the heap-reference stack calls them; a release
@@ -38,39 +38,29 @@ static void freeBooleanRef(void *p) { support_emxFreeIn(emlrtRootTLSGlobal, (voi
 static void freeInt32Ref(void *p) { support_emxFreeIn(emlrtRootTLSGlobal, (void **)p); }
 static void freeCrealRef(void *p) { support_emxFreeIn(emlrtRootTLSGlobal, (void **)p); }
 
-/* Registration, when asked for, names the free routine of the same element type. */
-#define ORBITDRIFT_INIT_STACK(fname, Type, freeFn)                                       \
-  ORBITDRIFT_EXPORT void fname(const emlrtStack *sp, Type **pEmxArray, int32_T numDimensions, \
-                               boolean_T doPush)                                        \
-  {                                                                                      \
-    support_emxInit(sp, (void **)pEmxArray, numDimensions,                               \
-                    doPush ? freeFn : (emlrtFreeFunction)NULL);                          \
+#define ORBITDRIFT_ENSURE_STACK(fname, Type, Elem)                                                 \
+  ORBITDRIFT_EXPORT void fname(const emlrtStack *sp, Type *emxArray, int32_T oldNumel)             \
+  {                                                                                                \
+    support_exportFrame(                                                                           \
+        true, [&] { support_emxEnsureCapacityIn(sp, emxArray, oldNumel, sizeof(Elem)); });         \
   }
-#define ORBITDRIFT_INIT_ROOT(fname, Type, freeFn)                                        \
-  ORBITDRIFT_EXPORT void fname(Type **pEmxArray, int32_T numDimensions, boolean_T doPush)  \
-  {                                                                                      \
-    support_emxInit(emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,               \
-                    doPush ? freeFn : (emlrtFreeFunction)NULL);                          \
-  }
-#define ORBITDRIFT_ENSURE_STACK(fname, Type, Elem)                                         \
-  ORBITDRIFT_EXPORT void fname(const emlrtStack *sp, Type *emxArray, int32_T oldNumel)     \
-  {                                                                                        \
-    support_emxEnsureCapacityIn(sp, emxArray, oldNumel, sizeof(Elem));                     \
-  }
-#define ORBITDRIFT_ENSURE_ROOT(fname, Type, Elem)                                          \
-  ORBITDRIFT_EXPORT void fname(Type *emxArray, int32_T oldNumel)                           \
-  {                                                                                        \
-    support_emxEnsureCapacityIn(emlrtRootTLSGlobal, emxArray, oldNumel, sizeof(Elem));     \
+#define ORBITDRIFT_ENSURE_ROOT(fname, Type, Elem)                                                  \
+  ORBITDRIFT_EXPORT void fname(Type *emxArray, int32_T oldNumel)                                   \
+  {                                                                                                \
+    support_exportFrame(true, [&] {                                                                \
+      support_emxEnsureCapacityIn(emlrtRootTLSGlobal, emxArray, oldNumel, sizeof(Elem));           \
+    });                                                                                            \
   }
 
-ORBITDRIFT_INIT_STACK(emxInit_real_T, emxArray_real_T, freeRealRef)
-ORBITDRIFT_INIT_STACK(emxInit_real_T1, emxArray_real_T, freeRealRef)
-ORBITDRIFT_INIT_STACK(emxInit_boolean_T, emxArray_boolean_T, freeBooleanRef)
-ORBITDRIFT_INIT_STACK(emxInit_int32_T1, emxArray_int32_T, freeInt32Ref)
-ORBITDRIFT_INIT_ROOT(emxInit_boolean_T1, emxArray_boolean_T, freeBooleanRef)
-ORBITDRIFT_INIT_ROOT(emxInit_int32_T, emxArray_int32_T, freeInt32Ref)
-ORBITDRIFT_INIT_ROOT(emxInit_creal_T, emxArray_creal_T, freeCrealRef)
-ORBITDRIFT_INIT_ROOT(emxInit_creal_T1, emxArray_creal_T, freeCrealRef)
+/* Registration, when asked for, names the free routine of the same element type. */
+SUPPORT_EMX_INIT_ON_STACK(emxInit_real_T, emxArray_real_T, freeRealRef)
+SUPPORT_EMX_INIT_ON_STACK(emxInit_real_T1, emxArray_real_T, freeRealRef)
+SUPPORT_EMX_INIT_ON_STACK(emxInit_boolean_T, emxArray_boolean_T, freeBooleanRef)
+SUPPORT_EMX_INIT_ON_STACK(emxInit_int32_T1, emxArray_int32_T, freeInt32Ref)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_boolean_T1, emxArray_boolean_T, freeBooleanRef)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_int32_T, emxArray_int32_T, freeInt32Ref)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_creal_T, emxArray_creal_T, freeCrealRef)
+SUPPORT_EMX_INIT_ON_ROOT(emxInit_creal_T1, emxArray_creal_T, freeCrealRef)
 
 ORBITDRIFT_ENSURE_STACK(emxEnsureCapacity_real_T, emxArray_real_T, real_T)
 ORBITDRIFT_ENSURE_STACK(emxEnsureCapacity_real_T1, emxArray_real_T, real_T)

@@ -90,16 +90,17 @@ real_T orbitsweep_seedBase(real_T seedn, real_T N_total);
 
 /* The entry function as the marshalling function calls it: the 31 inputs in host
  * order, U_vel by reference, then outputs 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 15 and 16. */
-void orbitsweep(const emlrtStack *sp, real_T boxdomain, real_T deltatenhance, real_T random_C,
-                real_T diffusive, real_T multiplier, real_T *U_vel, real_T z, real_T e,
-                real_T m_w, real_T Kb, real_T T0, real_T N_total, real_T rho_g, real_T Kappa,
-                real_T n_rotations, real_T Force_const, real_T a, real_T m_gas, real_T v_c,
-                real_T v_c2, real_T v_c_return, const emxArray_real_T *DATA_atoms,
-                real_T Number_atoms, real_T r_probe, real_T v_c_t, const emxArray_real_T *epsili,
-                const emxArray_real_T *sigmai, const emxArray_real_T *sigma2i, real_T seedn,
-                real_T ClassicHS, real_T qpol, real_T *out1, real_T *out2, real_T *out3,
-                real_T *out5, real_T *out6, real_T *out7, real_T *out8, real_T *out9,
-                real_T *out10, real_T *out11, real_T *out15, emxArray_real_T *out16);
+void orbitsweep_entry(const emlrtStack *sp, real_T boxdomain, real_T deltatenhance, real_T random_C,
+                      real_T diffusive, real_T multiplier, real_T *U_vel, real_T z, real_T e,
+                      real_T m_w, real_T Kb, real_T T0, real_T N_total, real_T rho_g, real_T Kappa,
+                      real_T n_rotations, real_T Force_const, real_T a, real_T m_gas, real_T v_c,
+                      real_T v_c2, real_T v_c_return, const emxArray_real_T *DATA_atoms,
+                      real_T Number_atoms, real_T r_probe, real_T v_c_t,
+                      const emxArray_real_T *epsili, const emxArray_real_T *sigmai,
+                      const emxArray_real_T *sigma2i, real_T seedn, real_T ClassicHS, real_T qpol,
+                      real_T *out1, real_T *out2, real_T *out3, real_T *out5, real_T *out6,
+                      real_T *out7, real_T *out8, real_T *out9, real_T *out10, real_T *out11,
+                      real_T *out15, emxArray_real_T *out16);
 
 /* The marshalling function: converts the 31 inputs in order, calls orbitsweep and
  * creates the requested outputs. */

@@ -52,7 +52,7 @@ void scaled(const emlrtStack *sp, const emxArray_real_T *a, emxArray_real_T *y)
 {
   int32_T n = a->size[1];
   y->size[0] = n;
-  emxEnsureCapacity_real_T(sp, y, 0, &l_emlrtRTEI);
+  shadowcast_emxEnsureCapacity_real_T(sp, y, 0, &l_emlrtRTEI);
   for (int32_T k = 0; k < n; k++) {
     y->data[k] = a->data[k] * 1.0E+10;
   }
@@ -178,10 +178,10 @@ public:
      * part of a call is what the thread team cannot share. */
     if (!gridReady_) {
       totRad_->size[0] = n;
-      emxEnsureCapacity_real_T(&st_, totRad_, 0, &m_emlrtRTEI);
+      shadowcast_emxEnsureCapacity_real_T(&st_, totRad_, 0, &m_emlrtRTEI);
       reach_ = shadowcast_enlargeRadii(L.rad, L.radgas, L.x, L.y, L.z, n, totRad_->data);
       grid_->size[0] = shadowcast_binScratchLength(n);
-      emxEnsureCapacity_real_T(&st_, grid_, 0, &p_emlrtRTEI);
+      shadowcast_emxEnsureCapacity_real_T(&st_, grid_, 0, &p_emlrtRTEI);
       gridReady_ = true;
     }
     real_T box[4];
@@ -197,7 +197,7 @@ public:
 
     int32_T old = inOut_->size[0];
     inOut_->size[0] = np;
-    emxEnsureCapacity_int8_T(&st_, inOut_, old, &r_emlrtRTEI);
+    shadowcast_emxEnsureCapacity_int8_T(&st_, inOut_, old, &r_emlrtRTEI);
     for (int32_T j = 0; j < np; j++) {
       inOut_->data[j] = 0;
     }
@@ -220,26 +220,26 @@ public:
     (void)failed;
     emlrtFreeMex(stage_);
     stage_ = nullptr;
-    emxFree_real_T(&st_, &totRad_);
-    emxFree_real_T(&st_, &grid_);
-    emxFree_int8_T(&st_, &inOut_);
-    emxFree_real_T(&st_, &randyLoc_);
-    emxFree_real_T(&st_, &randxLoc_);
-    emxFree_real_T(&st_, &fyy_);
-    emxFree_real_T(&st_, &fxx_);
+    shadowcast_emxFree_real_T(&st_, &totRad_);
+    shadowcast_emxFree_real_T(&st_, &grid_);
+    shadowcast_emxFree_int8_T(&st_, &inOut_);
+    shadowcast_emxFree_real_T(&st_, &randyLoc_);
+    shadowcast_emxFree_real_T(&st_, &randxLoc_);
+    shadowcast_emxFree_real_T(&st_, &fyy_);
+    shadowcast_emxFree_real_T(&st_, &fxx_);
   }
 
 private:
   void init()
   {
     if (!ready_) {
-      emxInit_real_T(&st_, &fxx_, 2, &p_emlrtRTEI);
-      emxInit_real_T(&st_, &fyy_, 2, &p_emlrtRTEI);
-      emxInit_real_T(&st_, &randxLoc_, 2, &q_emlrtRTEI);
-      emxInit_real_T(&st_, &randyLoc_, 2, &q_emlrtRTEI);
-      emxInit_int8_T(&st_, &inOut_, &r_emlrtRTEI);
-      emxInit_real_T(&st_, &grid_, 1, &p_emlrtRTEI);
-      emxInit_real_T(&st_, &totRad_, 1, &m_emlrtRTEI);
+      shadowcast_emxInit_real_T(&st_, &fxx_, 2, &p_emlrtRTEI);
+      shadowcast_emxInit_real_T(&st_, &fyy_, 2, &p_emlrtRTEI);
+      shadowcast_emxInit_real_T(&st_, &randxLoc_, 2, &q_emlrtRTEI);
+      shadowcast_emxInit_real_T(&st_, &randyLoc_, 2, &q_emlrtRTEI);
+      shadowcast_emxInit_int8_T(&st_, &inOut_, &r_emlrtRTEI);
+      shadowcast_emxInit_real_T(&st_, &grid_, 1, &p_emlrtRTEI);
+      shadowcast_emxInit_real_T(&st_, &totRad_, 1, &m_emlrtRTEI);
       ready_ = true;
     }
   }
@@ -249,7 +249,7 @@ private:
     int32_T old = a->size[0] * a->size[1];
     a->size[0] = n;
     a->size[1] = 1;
-    emxEnsureCapacity_real_T(&st_, a, old, &q_emlrtRTEI);
+    shadowcast_emxEnsureCapacity_real_T(&st_, a, old, &q_emlrtRTEI);
   }
 
   /* The x uniforms of a slot, followed by its y uniforms. */
@@ -280,7 +280,7 @@ private:
     int32_T old = a->size[0] * a->size[1];
     a->size[0] = 1;
     a->size[1] = n;
-    emxEnsureCapacity_real_T(&st_, a, old, &p_emlrtRTEI);
+    shadowcast_emxEnsureCapacity_real_T(&st_, a, old, &p_emlrtRTEI);
   }
 
   /* to[j] = u[j] * span + lo for the n uniforms u. */
@@ -324,9 +324,9 @@ int32_T shadowcast_threadRequest(real_T Numthreads)
   return support_truncToInt32(Numthreads);
 }
 
-real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArray_real_T *fy,
-                  const emxArray_real_T *fz, real_T radgas, real_T randPoints, real_T nRot,
-                  const emxArray_real_T *rad, real_T inatom, real_T i2, real_T Numthreads)
+real_T shadowcast_entry(const emlrtStack *sp, const emxArray_real_T *fx, const emxArray_real_T *fy,
+                        const emxArray_real_T *fz, real_T radgas, real_T randPoints, real_T nRot,
+                        const emxArray_real_T *rad, real_T inatom, real_T i2, real_T Numthreads)
 {
   emlrtStack st = {nullptr, sp->tls, sp};
   rejectHugeCount(sp, nRot, "nRot");
@@ -337,9 +337,9 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
   emxArray_real_T *x = nullptr;
   emxArray_real_T *y = nullptr;
   emxArray_real_T *z = nullptr;
-  emxInit_real_T(sp, &x, 1, &l_emlrtRTEI);
-  emxInit_real_T(sp, &y, 1, &l_emlrtRTEI);
-  emxInit_real_T(sp, &z, 1, &l_emlrtRTEI);
+  shadowcast_emxInit_real_T(sp, &x, 1, &l_emlrtRTEI);
+  shadowcast_emxInit_real_T(sp, &y, 1, &l_emlrtRTEI);
+  shadowcast_emxInit_real_T(sp, &z, 1, &l_emlrtRTEI);
   scaled(sp, fx, x);
   scaled(sp, fy, y);
   scaled(sp, fz, z);
@@ -350,19 +350,19 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
   checkCount(sp, nRot, &emlrtDCI, &b_emlrtDCI);
   const int32_T nr = support_truncToInt32(nRot);
   emxArray_real_T *PA = nullptr;
-  emxInit_real_T(sp, &PA, 1, &n_emlrtRTEI);
+  shadowcast_emxInit_real_T(sp, &PA, 1, &n_emlrtRTEI);
   PA->size[0] = nr;
-  emxEnsureCapacity_real_T(sp, PA, 0, &n_emlrtRTEI);
+  shadowcast_emxEnsureCapacity_real_T(sp, PA, 0, &n_emlrtRTEI);
   const int32_T nRad = rad->size[1];
 
   checkCount(sp, inatom, &c_emlrtDCI, &d_emlrtDCI);
   const int32_T na = support_truncToInt32(inatom);
   /* The orientations, four parts each, in the order they are drawn. */
   emxArray_real_T *quats = nullptr;
-  emxInit_real_T(sp, &quats, 2, &o_emlrtRTEI);
+  shadowcast_emxInit_real_T(sp, &quats, 2, &o_emlrtRTEI);
   quats->size[0] = 4;
   quats->size[1] = nr;
-  emxEnsureCapacity_real_T(sp, quats, 0, &o_emlrtRTEI);
+  shadowcast_emxEnsureCapacity_real_T(sp, quats, 0, &o_emlrtRTEI);
 
   const int32_T nx = x->size[0];
   const int32_T ny = y->size[0];
@@ -412,13 +412,13 @@ real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArra
   support_forkLoop(sp, 0, nr, spec,
                    [&loop](emlrtCTX tctx) { return AreaWorker(&loop, tctx); });
 
-  emxFree_real_T(sp, &quats);
-  emxFree_real_T(sp, &z);
-  emxFree_real_T(sp, &y);
-  emxFree_real_T(sp, &x);
+  shadowcast_emxFree_real_T(sp, &quats);
+  shadowcast_emxFree_real_T(sp, &z);
+  shadowcast_emxFree_real_T(sp, &y);
+  shadowcast_emxFree_real_T(sp, &x);
   st.site = &f_emlrtRSI;
   real_T result = mean(PA->data, nr);
-  emxFree_real_T(sp, &PA);
+  shadowcast_emxFree_real_T(sp, &PA);
   emlrtHeapReferenceStackLeaveFcnR2012b(sp);
   return result;
 }

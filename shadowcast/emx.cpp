@@ -1,7 +1,7 @@
-/* shadowcast_mex's variable-size array routines under the module's own names: the
- * shared routines in this module's flavour (records through the host's array
- * calls, always registered on the caller's stack context, every failure raised
- * for the array's source location). Any thread, on the records it created. */
+/* shadowcast_mex's variable-size array routines: the shared routines in this
+ * module's flavour (records through the host's array calls, always registered on
+ * the caller's stack context, every failure raised for the array's source
+ * location). Any thread, on the records it created. */
 #include "emx.h"
 
 #include "arrays.h"
@@ -19,38 +19,38 @@ void releaseOnUnwind(void *pEmx)
 
 extern "C" {
 
-void emxInit_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray, int32_T numDimensions,
-                    const emlrtRTEInfo *srcLocation)
+void shadowcast_emxInit_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray,
+                               int32_T numDimensions, const emlrtRTEInfo *srcLocation)
 {
   support_emxCreate(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray), numDimensions,
                     releaseOnUnwind, srcLocation);
 }
 
-void emxInit_int8_T(const emlrtStack *sp, emxArray_int8_T **pEmxArray,
-                    const emlrtRTEInfo *srcLocation)
+void shadowcast_emxInit_int8_T(const emlrtStack *sp, emxArray_int8_T **pEmxArray,
+                               const emlrtRTEInfo *srcLocation)
 {
   support_emxCreate(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray), 1, releaseOnUnwind,
                     srcLocation);
 }
 
-void emxEnsureCapacity_real_T(const emlrtStack *sp, emxArray_real_T *emxArray, int32_T oldNumel,
-                              const emlrtRTEInfo *srcLocation)
+void shadowcast_emxEnsureCapacity_real_T(const emlrtStack *sp, emxArray_real_T *emxArray,
+                                         int32_T oldNumel, const emlrtRTEInfo *srcLocation)
 {
   support_emxGrow(sp, emxArray, oldNumel, sizeof(real_T), srcLocation);
 }
 
-void emxEnsureCapacity_int8_T(const emlrtStack *sp, emxArray_int8_T *emxArray, int32_T oldNumel,
-                              const emlrtRTEInfo *srcLocation)
+void shadowcast_emxEnsureCapacity_int8_T(const emlrtStack *sp, emxArray_int8_T *emxArray,
+                                         int32_T oldNumel, const emlrtRTEInfo *srcLocation)
 {
   support_emxGrow(sp, emxArray, oldNumel, sizeof(int8_T), srcLocation);
 }
 
-void emxFree_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray)
+void shadowcast_emxFree_real_T(const emlrtStack *sp, emxArray_real_T **pEmxArray)
 {
   support_emxRelease(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray));
 }
 
-void emxFree_int8_T(const emlrtStack *sp, emxArray_int8_T **pEmxArray)
+void shadowcast_emxFree_int8_T(const emlrtStack *sp, emxArray_int8_T **pEmxArray)
 {
   support_emxRelease(&kFlavour, sp, reinterpret_cast<void **>(pEmxArray));
 }

@@ -19,4 +19,4 @@ real_T c_emlrt_marshallIn(const emlrtStack *sp, const mxArray *u, const char *na
   return v;
 }
 
-const mxArray *emlrt_marshallOut(real_T u) { return support_scalarOut(u); }
+const mxArray *shadowcast_marshallOut(real_T u) { return support_scalarOut(u); }

@@ -17,8 +17,9 @@ real_T c_emlrt_marshallIn(const emlrtStack *sp, const mxArray *u, const char *na
 #ifdef __cplusplus
 extern "C" {
 #endif
-/* A new host double scalar holding u. */
-const mxArray *emlrt_marshallOut(real_T u);
+/* A new host double scalar holding u (raises when the host cannot make it; the
+ * module exports it as emlrt_marshallOut, which returns null instead). */
+const mxArray *shadowcast_marshallOut(real_T u);
 #ifdef __cplusplus
 }
 #endif

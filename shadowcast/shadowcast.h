@@ -11,9 +11,9 @@
  * in angstrom), over nRot random orientations drawn from the host's generator
  * seeded with i2, each estimated with randPoints random points on up to
  * Numthreads threads. */
-real_T shadowcast(const emlrtStack *sp, const emxArray_real_T *fx, const emxArray_real_T *fy,
-                  const emxArray_real_T *fz, real_T radgas, real_T randPoints, real_T nRot,
-                  const emxArray_real_T *rad, real_T inatom, real_T i2, real_T Numthreads);
+real_T shadowcast_entry(const emlrtStack *sp, const emxArray_real_T *fx, const emxArray_real_T *fy,
+                        const emxArray_real_T *fz, real_T radgas, real_T randPoints, real_T nRot,
+                        const emxArray_real_T *rad, real_T inatom, real_T i2, real_T Numthreads);
 
 /* Threads requested of the host for a thread-count input: truncated toward zero;
  * NaN and values whose truncation an int32 cannot hold request none (0), so the

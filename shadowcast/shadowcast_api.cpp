@@ -29,10 +29,10 @@ void shadowcast_api(const mxArray *const prhs[10], const mxArray *plhs[1])
   emxArray_real_T *fz = nullptr;
   emxArray_real_T *rad = nullptr;
   emlrtHeapReferenceStackEnterFcnR2012b(&st);
-  emxInit_real_T(&st, &fx, 2, &emlrtRTEI);
-  emxInit_real_T(&st, &fy, 2, &emlrtRTEI);
-  emxInit_real_T(&st, &fz, 2, &emlrtRTEI);
-  emxInit_real_T(&st, &rad, 2, &emlrtRTEI);
+  shadowcast_emxInit_real_T(&st, &fx, 2, &emlrtRTEI);
+  shadowcast_emxInit_real_T(&st, &fy, 2, &emlrtRTEI);
+  shadowcast_emxInit_real_T(&st, &fz, 2, &emlrtRTEI);
+  shadowcast_emxInit_real_T(&st, &rad, 2, &emlrtRTEI);
   emlrt_marshallIn(&st, emlrtAlias(prhs[0]), "fx", fx);
   emlrt_marshallIn(&st, emlrtAlias(prhs[1]), "fy", fy);
   emlrt_marshallIn(&st, emlrtAlias(prhs[2]), "fz", fz);
@@ -43,12 +43,13 @@ void shadowcast_api(const mxArray *const prhs[10], const mxArray *plhs[1])
   real_T inatom = c_emlrt_marshallIn(&st, emlrtAliasP(prhs[7]), "inatom");
   real_T i2 = c_emlrt_marshallIn(&st, emlrtAliasP(prhs[8]), "i2");
   real_T Numthreads = c_emlrt_marshallIn(&st, emlrtAliasP(prhs[9]), "Numthreads");
-  real_T area = shadowcast(&st, fx, fy, fz, radgas, randPoints, nRot, rad, inatom, i2, Numthreads);
-  plhs[0] = emlrt_marshallOut(area);
+  real_T area =
+      shadowcast_entry(&st, fx, fy, fz, radgas, randPoints, nRot, rad, inatom, i2, Numthreads);
+  plhs[0] = shadowcast_marshallOut(area);
   /* The records only borrowed the host's blocks. */
-  emxFree_real_T(&st, &rad);
-  emxFree_real_T(&st, &fz);
-  emxFree_real_T(&st, &fy);
-  emxFree_real_T(&st, &fx);
+  shadowcast_emxFree_real_T(&st, &rad);
+  shadowcast_emxFree_real_T(&st, &fz);
+  shadowcast_emxFree_real_T(&st, &fy);
+  shadowcast_emxFree_real_T(&st, &fx);
   emlrtHeapReferenceStackLeaveFcnR2012b(&st);
 }

@@ -12,7 +12,7 @@
 
 void rng(const emlrtStack *sp, real_T seed)
 {
-  const mxArray *arg = emlrt_marshallOut(seed);
+  const mxArray *arg = shadowcast_marshallOut(seed);
   emlrtCallMATLABR2012b(sp, 0, nullptr, 1, &arg, "rng", true, &emlrtMCI);
 }
 
@@ -67,7 +67,7 @@ static int32_T sizeColumn(const emlrtStack *sp, real_T n, emxArray_real_T *out)
   int32_T old = out->size[0] * out->size[1];
   out->size[0] = support_truncToInt32(n);
   out->size[1] = 1;
-  emxEnsureCapacity_real_T(sp, out, old, &q_emlrtRTEI);
+  shadowcast_emxEnsureCapacity_real_T(sp, out, old, &q_emlrtRTEI);
   return out->size[0];
 }
 

@@ -14,19 +14,19 @@ void spintrace_api(const mxArray *const prhs[37], const mxArray **output)
   emxArray_real_T *fx, *fy, *fz, *azimuth, *elevation, *pcharge, *eox4_ro6, *eox4_ro12;
   emxArray_real_T *eox4_dro6, *eox4_dro12, *rad, *const_k, *omegaMean;
   emlrtHeapReferenceStackEnterFcnR2012b(&st);
-  emxInit_real_T(&fx, 2);
-  emxInit_real_T(&fy, 2);
-  emxInit_real_T(&fz, 2);
-  emxInit_real_T(&azimuth, 2);
-  emxInit_real_T(&elevation, 2);
-  emxInit_real_T(&pcharge, 2);
-  emxInit_real_T(&eox4_ro6, 2);
-  emxInit_real_T(&eox4_ro12, 2);
-  emxInit_real_T(&eox4_dro6, 2);
-  emxInit_real_T(&eox4_dro12, 2);
-  emxInit_real_T(&rad, 2);
-  emxInit_real_T(&const_k, 2);
-  emxInit_real_T(&omegaMean, 2);
+  spintrace_emxInit_real_T(&fx, 2);
+  spintrace_emxInit_real_T(&fy, 2);
+  spintrace_emxInit_real_T(&fz, 2);
+  spintrace_emxInit_real_T(&azimuth, 2);
+  spintrace_emxInit_real_T(&elevation, 2);
+  spintrace_emxInit_real_T(&pcharge, 2);
+  spintrace_emxInit_real_T(&eox4_ro6, 2);
+  spintrace_emxInit_real_T(&eox4_ro12, 2);
+  spintrace_emxInit_real_T(&eox4_dro6, 2);
+  spintrace_emxInit_real_T(&eox4_dro12, 2);
+  spintrace_emxInit_real_T(&rad, 2);
+  spintrace_emxInit_real_T(&const_k, 2);
+  spintrace_emxInit_real_T(&omegaMean, 2);
 
   const real_T itn = support_marshalScalar(&st, prhs[0], "itn");
   const real_T inp = support_marshalScalar(&st, prhs[1], "inp");
@@ -68,26 +68,27 @@ void spintrace_api(const mxArray *const prhs[37], const mxArray **output)
   const real_T const12 = support_marshalScalar(&st, prhs[35], "const12");
   const real_T rr = support_marshalScalar(&st, prhs[36], "rr");
 
-  spintrace(&st, itn, inp, imp, ihold, cmin, xk, t, gst, gstLength, mu, fx, fy, fz, w, wLength,
-            sw1, ifail, ifailc, azimuth, elevation, dipol, inatom, pcharge, eox4_ro6, eox4_ro12,
-            eox4_dro6, eox4_dro12, rad, maxTimeStep, minTimeStep, timeStepCorrector, fWrite, i2,
-            Numthreads, qpol_calc, const_k, const1, const12, rr, omegaMean);
+  spintrace_entry(&st, itn, inp, imp, ihold, cmin, xk, t, gst, gstLength, mu, fx, fy, fz, w,
+                  wLength, sw1, ifail, ifailc, azimuth, elevation, dipol, inatom, pcharge, eox4_ro6,
+                  eox4_ro12, eox4_dro6, eox4_dro12, rad, maxTimeStep, minTimeStep,
+                  timeStepCorrector, fWrite, i2, Numthreads, qpol_calc, const_k, const1, const12,
+                  rr, omegaMean);
 
   /* The host takes over omegaMean's block; the record no longer owns it. */
   emlrtAssign(output, support_emxHandOver(omegaMean));
 
-  emxFree_real_T(&omegaMean);
-  emxFree_real_T(&const_k);
-  emxFree_real_T(&rad);
-  emxFree_real_T(&eox4_dro12);
-  emxFree_real_T(&eox4_dro6);
-  emxFree_real_T(&eox4_ro12);
-  emxFree_real_T(&eox4_ro6);
-  emxFree_real_T(&pcharge);
-  emxFree_real_T(&elevation);
-  emxFree_real_T(&azimuth);
-  emxFree_real_T(&fz);
-  emxFree_real_T(&fy);
-  emxFree_real_T(&fx);
+  spintrace_emxFree_real_T(&omegaMean);
+  spintrace_emxFree_real_T(&const_k);
+  spintrace_emxFree_real_T(&rad);
+  spintrace_emxFree_real_T(&eox4_dro12);
+  spintrace_emxFree_real_T(&eox4_dro6);
+  spintrace_emxFree_real_T(&eox4_ro12);
+  spintrace_emxFree_real_T(&eox4_ro6);
+  spintrace_emxFree_real_T(&pcharge);
+  spintrace_emxFree_real_T(&elevation);
+  spintrace_emxFree_real_T(&azimuth);
+  spintrace_emxFree_real_T(&fz);
+  spintrace_emxFree_real_T(&fy);
+  spintrace_emxFree_real_T(&fx);
   emlrtHeapReferenceStackLeaveFcnR2012b(&st);
 }

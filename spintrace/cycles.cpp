@@ -51,64 +51,64 @@ void spintrace_cycles(emlrtCTX ctx, const spintrace_Model &m, const spintrace_Co
   /* Zeroed integrals, the coordinate matrix, the reseed: everything random
    * from here on follows from i2 alone. */
   emxArray_real_T *Omega = NULL;
-  emxInit_real_T(&Omega, 3);
+  spintrace_emxInit_real_T(&Omega, 3);
   Omega->size[0] = c.itn;
   Omega->size[1] = c.rr;
   Omega->size[2] = c.rr;
-  emxEnsureCapacity_real_T(Omega, 0);
+  spintrace_emxEnsureCapacity_real_T(Omega, 0);
   const int32_T omegaCount = c.itn * c.rr * c.rr;
   for (int32_T k = 0; k < omegaCount; k++) {
     Omega->data[k] = 0.0;
   }
   omegaMean->size[0] = c.rr;
   omegaMean->size[1] = c.rr;
-  emxEnsureCapacity_real_T(omegaMean, 0);
+  spintrace_emxEnsureCapacity_real_T(omegaMean, 0);
   for (int32_T k = 0; k < c.rr * c.rr; k++) {
     omegaMean->data[k] = 0.0;
   }
   emxArray_real_T *Q = NULL;
-  emxInit_real_T(&Q, 2);
+  spintrace_emxInit_real_T(&Q, 2);
   Q->size[0] = c.inp;
   Q->size[1] = c.rr;
-  emxEnsureCapacity_real_T(Q, 0);
+  spintrace_emxEnsureCapacity_real_T(Q, 0);
 
   emxArray_real_T *X = NULL;
   emxArray_real_T *Y = NULL;
-  emxInit_real_T(&X, 2);
-  emxInit_real_T(&Y, 2);
+  spintrace_emxInit_real_T(&X, 2);
+  spintrace_emxInit_real_T(&Y, 2);
   X->size[0] = 3;
   X->size[1] = N;
-  emxEnsureCapacity_real_T(X, 0);
+  spintrace_emxEnsureCapacity_real_T(X, 0);
   for (int32_T k = 0; k < N; k++) {
     X->data[3 * k] = fx->data[k];
     X->data[3 * k + 1] = fy->data[k];
     X->data[3 * k + 2] = fz->data[k];
   }
   emxArray_real_T *rows = NULL; /* the rotated rows x, y, z one after another */
-  emxInit_real_T(&rows, 1);
+  spintrace_emxInit_real_T(&rows, 1);
   rows->size[0] = 3 * N;
-  emxEnsureCapacity_real_T(rows, 0);
+  spintrace_emxEnsureCapacity_real_T(rows, 0);
 
   emxArray_real_T *B = NULL, *A = NULL, *sinPhi = NULL, *P = NULL, *Pr = NULL, *Vr = NULL;
   emxArray_real_T *qa = NULL, *qb = NULL, *qc = NULL, *qd = NULL, *ang = NULL;
-  emxInit_real_T(&B, 1);
-  emxInit_real_T(&A, 1);
-  emxInit_real_T(&sinPhi, 1);
-  emxInit_real_T(&P, 2);
-  emxInit_real_T(&Pr, 2);
-  emxInit_real_T(&Vr, 2);
-  emxInit_real_T(&qa, 1);
-  emxInit_real_T(&qb, 1);
-  emxInit_real_T(&qc, 1);
-  emxInit_real_T(&qd, 1);
-  emxInit_real_T(&ang, 1);
+  spintrace_emxInit_real_T(&B, 1);
+  spintrace_emxInit_real_T(&A, 1);
+  spintrace_emxInit_real_T(&sinPhi, 1);
+  spintrace_emxInit_real_T(&P, 2);
+  spintrace_emxInit_real_T(&Pr, 2);
+  spintrace_emxInit_real_T(&Vr, 2);
+  spintrace_emxInit_real_T(&qa, 1);
+  spintrace_emxInit_real_T(&qb, 1);
+  spintrace_emxInit_real_T(&qc, 1);
+  spintrace_emxInit_real_T(&qd, 1);
+  spintrace_emxInit_real_T(&ang, 1);
   sinPhi->size[0] = c.imp;
-  emxEnsureCapacity_real_T(sinPhi, 0);
+  spintrace_emxEnsureCapacity_real_T(sinPhi, 0);
   P->size[0] = c.imp;
   P->size[1] = 3;
-  emxEnsureCapacity_real_T(P, 0);
+  spintrace_emxEnsureCapacity_real_T(P, 0);
   ang->size[0] = c.imp;
-  emxEnsureCapacity_real_T(ang, 0);
+  spintrace_emxEnsureCapacity_real_T(ang, 0);
 
   spintrace_reseed(i2);
 
@@ -231,20 +231,20 @@ void spintrace_cycles(emlrtCTX ctx, const spintrace_Model &m, const spintrace_Co
 
   meanOverCycles(Omega, c, omegaMean);
 
-  emxFree_real_T(&ang);
-  emxFree_real_T(&qd);
-  emxFree_real_T(&qc);
-  emxFree_real_T(&qb);
-  emxFree_real_T(&qa);
-  emxFree_real_T(&Vr);
-  emxFree_real_T(&Pr);
-  emxFree_real_T(&P);
-  emxFree_real_T(&sinPhi);
-  emxFree_real_T(&A);
-  emxFree_real_T(&B);
-  emxFree_real_T(&rows);
-  emxFree_real_T(&Y);
-  emxFree_real_T(&X);
-  emxFree_real_T(&Q);
-  emxFree_real_T(&Omega);
+  spintrace_emxFree_real_T(&ang);
+  spintrace_emxFree_real_T(&qd);
+  spintrace_emxFree_real_T(&qc);
+  spintrace_emxFree_real_T(&qb);
+  spintrace_emxFree_real_T(&qa);
+  spintrace_emxFree_real_T(&Vr);
+  spintrace_emxFree_real_T(&Pr);
+  spintrace_emxFree_real_T(&P);
+  spintrace_emxFree_real_T(&sinPhi);
+  spintrace_emxFree_real_T(&A);
+  spintrace_emxFree_real_T(&B);
+  spintrace_emxFree_real_T(&rows);
+  spintrace_emxFree_real_T(&Y);
+  spintrace_emxFree_real_T(&X);
+  spintrace_emxFree_real_T(&Q);
+  spintrace_emxFree_real_T(&Omega);
 }

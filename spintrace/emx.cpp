@@ -1,5 +1,5 @@
-/* spintrace's variable-size array routines under the module's own names: the
- * shared routines in this module's flavour (records through the host's array
+/* spintrace's variable-size array routines: the shared routines in this module's
+ * flavour (records through the host's array
  * calls, always registered on the module root context). Calling thread only. */
 #include "emx.h"
 
@@ -12,18 +12,18 @@ static void releaseOnUnwind(void *pEmxArray)
   support_emxReleaseOnUnwind(&kFlavour, emlrtRootTLSGlobal, (void **)pEmxArray);
 }
 
-void emxInit_real_T(emxArray_real_T **pEmxArray, int32_T numDimensions)
+void spintrace_emxInit_real_T(emxArray_real_T **pEmxArray, int32_T numDimensions)
 {
   support_emxCreate(&kFlavour, emlrtRootTLSGlobal, (void **)pEmxArray, numDimensions,
                     releaseOnUnwind, NULL);
 }
 
-void emxEnsureCapacity_real_T(emxArray_real_T *emxArray, int32_T oldNumel)
+void spintrace_emxEnsureCapacity_real_T(emxArray_real_T *emxArray, int32_T oldNumel)
 {
   support_emxGrow(emlrtRootTLSGlobal, emxArray, oldNumel, sizeof(real_T), NULL);
 }
 
-void emxFree_real_T(emxArray_real_T **pEmxArray)
+void spintrace_emxFree_real_T(emxArray_real_T **pEmxArray)
 {
   support_emxRelease(&kFlavour, emlrtRootTLSGlobal, (void **)pEmxArray);
 }

@@ -1,6 +1,8 @@
-/* spintrace's variable-size array routines, exported under the module's own names:
- * records created on the module root context (always registered there so an error
- * frees them), grown by the common doubling rule, freed with their registration.
+/* spintrace's variable-size array routines: records created on the module root
+ * context (always registered there so an error frees them), grown by the common
+ * doubling rule, freed with their registration. The engine calls these, which
+ * raise; the module exports them under the names emxInit_real_T,
+ * emxEnsureCapacity_real_T and emxFree_real_T in an export frame (spintrace_mex.cpp).
  * Engine code on the calling thread only: the root context is not a thread's. */
 #ifndef SPINTRACE_EMX_H
 #define SPINTRACE_EMX_H
@@ -15,11 +17,9 @@ extern emlrtCTX emlrtRootTLSGlobal;
 extern "C" {
 #endif
 
-__attribute__((visibility("default"))) void emxInit_real_T(emxArray_real_T **pEmxArray,
-                                                           int32_T numDimensions);
-__attribute__((visibility("default"))) void emxEnsureCapacity_real_T(emxArray_real_T *emxArray,
-                                                                     int32_T oldNumel);
-__attribute__((visibility("default"))) void emxFree_real_T(emxArray_real_T **pEmxArray);
+void spintrace_emxInit_real_T(emxArray_real_T **pEmxArray, int32_T numDimensions);
+void spintrace_emxEnsureCapacity_real_T(emxArray_real_T *emxArray, int32_T oldNumel);
+void spintrace_emxFree_real_T(emxArray_real_T **pEmxArray);
 
 #ifdef __cplusplus
 }

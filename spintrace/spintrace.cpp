@@ -52,17 +52,19 @@ void spintrace_printProgress(real_T fWrite)
   }
 }
 
-void spintrace(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, real_T cmin,
-               real_T xk, real_T t, const real_T *gst_data, int32_T gst_size, real_T mu,
-               const emxArray_real_T *fx, const emxArray_real_T *fy, const emxArray_real_T *fz,
-               const real_T *w_data, int32_T w_size, real_T sw1, real_T ifail, real_T ifailc,
-               const emxArray_real_T *azimuth, const emxArray_real_T *elevation, real_T dipol,
-               real_T inatom, const emxArray_real_T *pcharge, const emxArray_real_T *eox4_ro6,
-               const emxArray_real_T *eox4_ro12, const emxArray_real_T *eox4_dro6,
-               const emxArray_real_T *eox4_dro12, const emxArray_real_T *rad, real_T maxTimeStep,
-               real_T minTimeStep, real_T timeStepCorrector, real_T fWrite, real_T i2,
-               real_T Numthreads, real_T qpol_calc, const emxArray_real_T *const_k, real_T const1,
-               real_T const12, real_T rr, emxArray_real_T *omegaMean)
+void spintrace_entry(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, real_T cmin,
+                     real_T xk, real_T t, const real_T *gst_data, int32_T gst_size, real_T mu,
+                     const emxArray_real_T *fx, const emxArray_real_T *fy,
+                     const emxArray_real_T *fz, const real_T *w_data, int32_T w_size, real_T sw1,
+                     real_T ifail, real_T ifailc, const emxArray_real_T *azimuth,
+                     const emxArray_real_T *elevation, real_T dipol, real_T inatom,
+                     const emxArray_real_T *pcharge, const emxArray_real_T *eox4_ro6,
+                     const emxArray_real_T *eox4_ro12, const emxArray_real_T *eox4_dro6,
+                     const emxArray_real_T *eox4_dro12, const emxArray_real_T *rad,
+                     real_T maxTimeStep, real_T minTimeStep, real_T timeStepCorrector,
+                     real_T fWrite, real_T i2, real_T Numthreads, real_T qpol_calc,
+                     const emxArray_real_T *const_k, real_T const1, real_T const12, real_T rr,
+                     emxArray_real_T *omegaMean)
 {
   (void)ifail;
   (void)ifailc;
@@ -98,9 +100,9 @@ void spintrace(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, r
   /* Thermal speed; the searches. */
   const real_T E0 = ((mu * 0.5) * m.vtherm) * m.vtherm;
   emxArray_real_T *b2max = NULL;
-  emxInit_real_T(&b2max, 1);
+  spintrace_emxInit_real_T(&b2max, 1);
   b2max->size[0] = c.inp;
-  emxEnsureCapacity_real_T(b2max, 0);
+  spintrace_emxEnsureCapacity_real_T(b2max, 0);
   /* ihold is checked only where a first guess is needed (inp > 0). */
   const real_T radGuess = c.inp > 0 ? rad->data[c.ihold - 1] : 0.0;
   const real_T rstart = spintrace_searches(ctx, m, c, fx->data, N, E0, sw1, cmin, xk, t, gst_data,
@@ -111,6 +113,6 @@ void spintrace(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, r
   spintrace_cycles(ctx, m, c, fx, fy, fz, imp, xk, t, gst_data, w_data, mu, i2, Numthreads,
                    b2max->data, rstart, omegaMean);
 
-  emxFree_real_T(&b2max);
+  spintrace_emxFree_real_T(&b2max);
   emlrtHeapReferenceStackLeaveFcnR2012b(ctx);
 }

@@ -13,17 +13,19 @@
  * below the diagonal 0). Rows are 1 x N records borrowed from the host; gst and w
  * are plain blocks with their lengths. Inputs the engine would index by are
  * checked first: a bad one raises an error naming it before anything runs. */
-void spintrace(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, real_T cmin,
-               real_T xk, real_T t, const real_T *gst_data, int32_T gst_size, real_T mu,
-               const emxArray_real_T *fx, const emxArray_real_T *fy, const emxArray_real_T *fz,
-               const real_T *w_data, int32_T w_size, real_T sw1, real_T ifail, real_T ifailc,
-               const emxArray_real_T *azimuth, const emxArray_real_T *elevation, real_T dipol,
-               real_T inatom, const emxArray_real_T *pcharge, const emxArray_real_T *eox4_ro6,
-               const emxArray_real_T *eox4_ro12, const emxArray_real_T *eox4_dro6,
-               const emxArray_real_T *eox4_dro12, const emxArray_real_T *rad,
-               real_T maxTimeStep, real_T minTimeStep, real_T timeStepCorrector, real_T fWrite,
-               real_T i2, real_T Numthreads, real_T qpol_calc, const emxArray_real_T *const_k,
-               real_T const1, real_T const12, real_T rr, emxArray_real_T *omegaMean);
+void spintrace_entry(emlrtCTX ctx, real_T itn, real_T inp, real_T imp, real_T ihold, real_T cmin,
+                     real_T xk, real_T t, const real_T *gst_data, int32_T gst_size, real_T mu,
+                     const emxArray_real_T *fx, const emxArray_real_T *fy,
+                     const emxArray_real_T *fz, const real_T *w_data, int32_T w_size, real_T sw1,
+                     real_T ifail, real_T ifailc, const emxArray_real_T *azimuth,
+                     const emxArray_real_T *elevation, real_T dipol, real_T inatom,
+                     const emxArray_real_T *pcharge, const emxArray_real_T *eox4_ro6,
+                     const emxArray_real_T *eox4_ro12, const emxArray_real_T *eox4_dro6,
+                     const emxArray_real_T *eox4_dro12, const emxArray_real_T *rad,
+                     real_T maxTimeStep, real_T minTimeStep, real_T timeStepCorrector,
+                     real_T fWrite, real_T i2, real_T Numthreads, real_T qpol_calc,
+                     const emxArray_real_T *const_k, real_T const1, real_T const12, real_T rr,
+                     emxArray_real_T *omegaMean);
 
 /* Empties the 20 stream slots of the file ids 3 to 22 (first call after loading).
  * Nothing in the module opens a stream, so every slot stays empty. */

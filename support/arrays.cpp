@@ -215,8 +215,9 @@ mxArray *support_emxHandOver(void *emx)
   dims[0] = a->numDimensions > 0 ? a->size[0] : 1;
   dims[1] = a->numDimensions > 1 ? a->size[1] : 1;
   const int32_T n = support_emxNumel(a);
-  void *block = a->data;
-  if (!a->canFreeData && block != NULL && n > 0) {
+  const bool owned = a->canFreeData;
+  void *block = owned ? a->data : NULL;
+  if (!owned && a->data != NULL && n > 0) {
     /* The block is not the record's to give (a borrowed input): the host gets
      * a copy, the owner keeps its block. */
     block = emlrtCallocMex((size_t)n, sizeof(real_T));
@@ -224,14 +225,31 @@ mxArray *support_emxHandOver(void *emx)
       emlrtHeapAllocationErrorR2012b(NULL, NULL);
     }
     memcpy(block, a->data, sizeof(real_T) * (size_t)n);
-  } else if (!a->canFreeData) {
-    block = NULL;
   }
-  mxArray *m = emlrtCreateNumericArray(2, empty, mxDOUBLE_CLASS, mxREAL);
-  emlrtMxSetData(m, block);
-  emlrtSetDimensions(m, dims, 2);
-  if (block == a->data) {
-    a->canFreeData = false;
+  mxArray *m = NULL;
+  bool handed = false;
+  try {
+    m = emlrtCreateNumericArray(2, empty, mxDOUBLE_CLASS, mxREAL);
+    emlrtMxSetData(m, block);
+    handed = true;
+    if (owned) {
+      /* The host owns the block from here: the record gives it up at once, so
+       * that an error setting the dimensions (the host allocates there) does not
+       * have the record's release free it a second time. */
+      a->canFreeData = false;
+      a->data = NULL;
+      a->allocatedSize = 0;
+    }
+    emlrtSetDimensions(m, dims, 2);
+  } catch (...) {
+    /* Until the host array holds it, the copy belongs to nobody else; an owned
+     * block not yet handed over is still the record's, released with it. The
+     * unfinished host array goes, with the block it holds. */
+    if (!handed && !owned) {
+      emlrtFreeMex(block);
+    }
+    emlrtDestroyCreatedArray(m);
+    throw;
   }
   return m;
 }

@@ -79,8 +79,10 @@ void support_emxFreeIn(emlrtCTX ctx, void **pEmx);
 void support_emxBorrow(void *emx, void *data, const int32_T *sizes);
 
 /* Hand a record's block to a host double array with the record's sizes; the
- * record no longer owns it. A block the record does not own (borrowed) is
- * copied, never handed over. */
+ * record gives it up the moment the host holds it (no data, not owned), so an
+ * error later in the hand-over cannot have it released twice. A block the record
+ * does not own (borrowed) is copied, never handed over; the copy is released when
+ * the host array cannot take it. */
 mxArray *support_emxHandOver(void *emx);
 
 /* Typed helpers for support and engine code. */

@@ -92,9 +92,22 @@ void support_checkCounts(const support_ModuleDesc *desc, emlrtCTX ctx, int32_T n
   }
 }
 
+/* The root context a failed call or export made and left: released, so the next
+ * call starts clean. */
+static void releaseRoot(const support_ModuleGlobals *g)
+{
+  if (*g->root != NULL) {
+    emlrtLeaveRtStackR2012b(*g->root);
+    emlrtDestroyRootTLS(g->root);
+  }
+}
+
 void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlobals *g,
                          int32_T nlhs, mxArray *plhs[], int32_T nrhs, const mxArray *prhs[])
 {
+  /* An error left pending by an export that failed outside a call (nothing
+   * reported it) must not stand in for this call's own. */
+  emlrtClearPendingError();
   mexAtExit(desc->atexitFn);
   if (desc->beforeLocks != NULL) {
     desc->beforeLocks();
@@ -106,7 +119,7 @@ void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlo
   try {
     /* An error of the first-call set-ups is caught here too, not only those of
      * the call proper. */
-    desc->initializeFn();
+    support_initialize(desc, g);
     st.tls = *g->root;
     emlrtSetJmpBuf(&st, g->jb);
     if (desc->separateMexFunction != NULL) {
@@ -118,7 +131,7 @@ void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlo
       int32_T n = desc->alwaysOneOutput ? 1 : (nlhs > 1 ? nlhs : 1);
       emlrtReturnArrays(n, plhs, outputs);
     }
-    desc->terminateFn();
+    support_terminate(desc, g);
   } catch (const emlrtRunTimeUnwind &) {
     failed = true;
   } catch (...) {
@@ -135,10 +148,7 @@ void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlo
     omp_destroy_nest_lock(g->nestLock);
     /* The error path skips terminate; the root context is still released so a
      * failed call leaves nothing behind and the next call starts clean. */
-    if (*g->root != NULL) {
-      emlrtLeaveRtStackR2012b(*g->root);
-      emlrtDestroyRootTLS(g->root);
-    }
+    releaseRoot(g);
     emlrtReportParallelRunTimeError(&st);
     return;
   }
@@ -146,10 +156,47 @@ void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlo
   omp_destroy_nest_lock(g->nestLock);
 }
 
+void support_exportFailed(boolean_T report)
+{
+  if (report) {
+    emlrtStack st = {NULL, NULL, NULL};
+    emlrtReportParallelRunTimeError(&st);
+  }
+  emlrtClearPendingError();
+}
+
+void support_initializeExport(const support_ModuleDesc *desc, const support_ModuleGlobals *g)
+{
+  if (!support_exportTry([&] { support_initialize(desc, g); })) {
+    releaseRoot(g);
+    support_exportFailed(true);
+  }
+}
+
+void support_terminateExport(const support_ModuleDesc *desc, const support_ModuleGlobals *g)
+{
+  support_exportFrame(true, [&] { support_terminate(desc, g); });
+}
+
+void support_atexitExport(const support_ModuleDesc *desc, const support_ModuleGlobals *g)
+{
+  if (!support_exportTry([&] { support_atexit(desc, g); })) {
+    releaseRoot(g);
+    support_exportFailed(false);
+  }
+}
+
 void support_lockerFunction(omp_lock_t *lock, emlrtLockeeFunction fn, emlrtConstCTX a, void *b)
 {
   omp_set_lock(lock);
-  fn(a, b);
+  try {
+    fn(a, b);
+  } catch (...) {
+    /* The host's own callback failed: its error is the host's to carry on, but
+     * the lock must not stay taken. */
+    omp_unset_lock(lock);
+    throw;
+  }
   omp_unset_lock(lock);
 }
 

@@ -32,8 +32,6 @@ typedef struct support_ModuleDesc {
   support_RootFlavour rootFlavour;
   emlrtLockerFunctionType locker; /* the module's emlrtLockerFunction */
   void (*atexitFn)(void);
-  void (*initializeFn)(void);
-  void (*terminateFn)(void);
   /* Marshalling: converts prhs, calls the entry, fills `outputs` (at least the
    * first). */
   void (*api)(const mxArray *const prhs[], int32_T nlhs, const mxArray *outputs[]);
@@ -61,17 +59,88 @@ extern "C" {
 
 void support_mexFunction(const support_ModuleDesc *desc, const support_ModuleGlobals *g,
                          int32_T nlhs, mxArray *plhs[], int32_T nrhs, const mxArray *prhs[]);
+/* The lifecycle steps as mexFunction runs them: they raise. */
 void support_initialize(const support_ModuleDesc *desc, const support_ModuleGlobals *g);
 void support_terminate(const support_ModuleDesc *desc, const support_ModuleGlobals *g);
 void support_atexit(const support_ModuleDesc *desc, const support_ModuleGlobals *g);
+/* The same behind the module's exported _initialize, _terminate and _atexit,
+ * which the host may call on its own: in the export frame below. A failed
+ * initialize or at-exit leaves no root context behind; initialize and terminate
+ * report their error through the host, at-exit (run while the host unloads the
+ * module, where it cannot take an error) drops it. */
+void support_initializeExport(const support_ModuleDesc *desc, const support_ModuleGlobals *g);
+void support_terminateExport(const support_ModuleDesc *desc, const support_ModuleGlobals *g);
+void support_atexitExport(const support_ModuleDesc *desc, const support_ModuleGlobals *g);
+/* The end of a failed export: with `report`, reports the pending error through
+ * the host (mexErrMsgIdAndTxt, which does not return); else drops it. */
+void support_exportFailed(boolean_T report);
 /* The count checks (raise the host errors of the entry). */
 void support_checkCounts(const support_ModuleDesc *desc, emlrtCTX ctx, int32_T nlhs,
                          int32_T nrhs);
-/* Takes emlrtLockGlobal around the host's callback. */
+/* Takes emlrtLockGlobal around the host's callback (released also when the
+ * callback throws, whose exception is the host's to carry on). */
 void support_lockerFunction(omp_lock_t *lock, emlrtLockeeFunction fn, emlrtConstCTX a, void *b);
 void support_requiredApiVersion(uint32_T version, uint32_T *first, uint32_T *second);
 
 #ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+/* Called in a catch handler at mexFunction or an export frame: records an
+ * exception that came through the module's functions and is not a host error as
+ * the host error it stands for; their registrations are dropped, not run (run-time
+ * layer). */
+void support_recordEscapedError(emlrtCTX ctx);
+
+/* The frame of every export the host may call on its own, outside mexFunction
+ * (the lifecycle functions, the array routines, the entry function, the
+ * properties record): the pending error slot starts empty, so an error left by
+ * an earlier failure is never taken for this one, and no exception leaves `body`.
+ * False when it raised; the error is then pending, for the export to release
+ * what it made and end with support_exportFailed. */
+template <class F>
+bool support_exportTry(F body)
+{
+  emlrtClearPendingError();
+  try {
+    body();
+    return true;
+  } catch (const emlrtRunTimeUnwind &) {
+  } catch (...) {
+    support_recordEscapedError(NULL);
+  }
+  return false;
+}
+
+/* The frame with nothing to release on failure: the error is reported through
+ * the host (`report`, for exports with no result to carry it) or dropped, and the
+ * export returns its failure as its result. */
+template <class F>
+bool support_exportFrame(boolean_T report, F body)
+{
+  if (support_exportTry(body)) {
+    return true;
+  }
+  support_exportFailed(report);
+  return false;
+}
+
+/* The exported entry function, for a host that calls it on its own (on the root
+ * context of an initialized module): the module's locks are made around the
+ * call as mexFunction makes them, and an error is reported through the host
+ * after they are destroyed. */
+template <class F>
+void support_entryExport(const support_ModuleGlobals *g, F body)
+{
+  omp_init_lock(g->lock);
+  omp_init_nest_lock(g->nestLock);
+  const bool ok = support_exportTry(body);
+  omp_destroy_lock(g->lock);
+  omp_destroy_nest_lock(g->nestLock);
+  if (!ok) {
+    support_exportFailed(true);
+  }
 }
 #endif
 

@@ -78,9 +78,6 @@ extern "C" void c_eml_rand_mt19937ar_stateful_s(boolean_T loop);
  * host error, as the host error it stands for (std::bad_alloc as the host's
  * out-of-memory error) and returns. */
 void support_recordForeignError(emlrtCTX ctx);
-/* The same at mexFunction for an exception that came through the module's
- * functions: their registrations are dropped, not run. */
-void support_recordEscapedError(emlrtCTX ctx);
 
 namespace support_detail {
 template <class W, class = void>

@@ -76,8 +76,14 @@ const mxArray *emptyDoubleOut(void)
 {
   static const int32_T dims[2] = {0, 0};
   mxArray *m = emlrtCreateNumericArray(2, dims, mxDOUBLE_CLASS, mxREAL);
-  emlrtMxSetData(m, NULL);
-  emlrtSetDimensions(m, dims, 2);
+  try {
+    emlrtMxSetData(m, NULL);
+    emlrtSetDimensions(m, dims, 2);
+  } catch (...) {
+    /* Not returned: released here, also when no call of the host's would. */
+    emlrtDestroyCreatedArray(m);
+    throw;
+  }
   const mxArray *y = NULL;
   emlrtAssign(&y, m);
   return y;

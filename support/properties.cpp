@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "lifecycle.h"
 #include "marshal.h"
 
 namespace {
@@ -51,26 +52,53 @@ const support_ModuleProperties support_properties_shadowcast_mex = {
 mxArray *support_mexFcnProperties(const support_ModuleProperties *p, const char *fullPath,
                                   const char *checksum)
 {
-  mxArray *entry = emlrtCreateStructMatrix(1, 1, 6, const_cast<const char **>(kEntryPointFields));
-  /* Zero-filled by the host: no input is a compile-time constant. */
-  mxArray *constantInputs = emlrtCreateLogicalMatrix(1, p->numberOfInputs);
-  emlrtSetField(entry, 0, "Name", emlrtMxCreateString(p->entryName));
-  emlrtSetField(entry, 0, "NumberOfInputs",
-                emlrtMxCreateDoubleScalar(static_cast<real_T>(p->numberOfInputs)));
-  emlrtSetField(entry, 0, "NumberOfOutputs",
-                emlrtMxCreateDoubleScalar(static_cast<real_T>(p->numberOfOutputs)));
-  emlrtSetField(entry, 0, "ConstantInputs", constantInputs);
-  emlrtSetField(entry, 0, "FullPath", emlrtMxCreateString(fullPath));
-  emlrtSetField(entry, 0, "TimeStamp", emlrtMxCreateDoubleScalar(p->timeStamp));
+  /* Built outside any call of the module, so nothing releases what an error
+   * leaves behind: every array is held here until it is in its parent, and a
+   * failure releases them and returns null (no exception leaves the export, and
+   * no error stays pending for the module's next call). */
+  mxArray *entry = NULL;
+  mxArray *record = NULL;
+  mxArray *constantInputs = NULL;
+  const mxArray *value = NULL; /* made, not yet in its parent */
+  const auto set = [&value](mxArray *s, const char *name, const mxArray *v) {
+    value = v;
+    emlrtSetField(s, 0, name, v);
+    value = NULL;
+  };
+  const bool built = support_exportTry([&] {
+    entry = emlrtCreateStructMatrix(1, 1, 6, const_cast<const char **>(kEntryPointFields));
+    /* Zero-filled by the host: no input is a compile-time constant. */
+    constantInputs = emlrtCreateLogicalMatrix(1, p->numberOfInputs);
+    set(entry, "Name", emlrtMxCreateString(p->entryName));
+    set(entry, "NumberOfInputs",
+        emlrtMxCreateDoubleScalar(static_cast<real_T>(p->numberOfInputs)));
+    set(entry, "NumberOfOutputs",
+        emlrtMxCreateDoubleScalar(static_cast<real_T>(p->numberOfOutputs)));
+    mxArray *flags = constantInputs;
+    constantInputs = NULL;
+    set(entry, "ConstantInputs", flags);
+    set(entry, "FullPath", emlrtMxCreateString(fullPath));
+    set(entry, "TimeStamp", emlrtMxCreateDoubleScalar(p->timeStamp));
 
-  mxArray *record = emlrtCreateStructMatrix(1, 1, p->numOuterFields,
-                                            const_cast<const char **>(p->outerFields));
-  emlrtSetField(record, 0, "Version", emlrtMxCreateString(p->version));
-  emlrtSetField(record, 0, "ResolvedFunctions", resolvedFunctions());
-  if (hasField(p, "Checksum")) {
-    emlrtSetField(record, 0, "Checksum", emlrtMxCreateString(checksum));
+    record = emlrtCreateStructMatrix(1, 1, p->numOuterFields,
+                                     const_cast<const char **>(p->outerFields));
+    set(record, "Version", emlrtMxCreateString(p->version));
+    set(record, "ResolvedFunctions", resolvedFunctions());
+    if (hasField(p, "Checksum")) {
+      set(record, "Checksum", emlrtMxCreateString(checksum));
+    }
+    mxArray *e = entry;
+    entry = NULL;
+    set(record, "EntryPoints", e);
+  });
+  if (!built) {
+    emlrtDestroyCreatedArray(value);
+    emlrtDestroyCreatedArray(constantInputs);
+    emlrtDestroyCreatedArray(entry);
+    emlrtDestroyCreatedArray(record);
+    support_exportFailed(false);
+    return NULL;
   }
-  emlrtSetField(record, 0, "EntryPoints", entry);
   return record;
 }
 

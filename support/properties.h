@@ -35,7 +35,8 @@ extern const support_ModuleProperties support_properties_shadowcast_mex;
 
 /* A new 1 x 1 host structure on every call (the caller owns it). `fullPath` is the
  * entry's source file, `checksum` the build's 22-character checksum. Reads no
- * module state. */
+ * module state. Null when the host cannot make it (out of memory): nothing is
+ * left behind, no exception leaves and no error stays pending. */
 mxArray *support_mexFcnProperties(const support_ModuleProperties *p, const char *fullPath,
                                   const char *checksum);
 

@@ -353,8 +353,11 @@ size_t mxGetNumberOfElements(const mxArray *a) { return numel(a); }
 void *mxGetData(const mxArray *a) { return a->data; }
 double *mxGetPr(const mxArray *a) { return static_cast<double *>(a->data); }
 
+/* Setting data and dimensions are failure points too: an interpreter's array
+ * allocates for both (Octave's mxSetDimensions builds a new dimension vector). */
 void mxSetData(mxArray *a, void *data)
 {
+  hostAllocation();
   if (a->data != nullptr && a->data != data) {
     free(a->data);
   }
@@ -366,6 +369,7 @@ void mxSetData(mxArray *a, void *data)
 
 int mxSetDimensions(mxArray *a, const mwSize *dims, mwSize ndims)
 {
+  hostAllocation();
   a->dims.assign(dims, dims + ndims);
   if (a->dims.size() < 2) {
     a->dims.resize(2, 1);
@@ -454,6 +458,19 @@ mexhost_Result mexhost_call(mexhost_Module *m, int nlhs, const std::vector<const
   }
   for (void *b : blocks) {
     free(b);
+  }
+  return r;
+}
+
+mexhost_Result mexhost_direct(const std::function<void()> &fn)
+{
+  mexhost_Result r;
+  try {
+    fn();
+  } catch (const HostError &e) {
+    r.ok = false;
+    r.id = e.id;
+    r.message = e.message;
   }
   return r;
 }

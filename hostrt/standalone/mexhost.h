@@ -5,6 +5,7 @@
 #ifndef HOSTRT_MEXHOST_H
 #define HOSTRT_MEXHOST_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ void mexhost_unload(mexhost_Module *m);
  * return are released afterwards, as a host does. */
 mexhost_Result mexhost_call(mexhost_Module *m, int nlhs, const std::vector<const mxArray *> &inputs);
 
+/* Runs `fn` as the host runs a direct call of one of a module's other exports
+ * (outside mexFunction): an error the module reports through mexErrMsgIdAndTxt
+ * comes back in the result; any other exception leaves through this call. */
+mexhost_Result mexhost_direct(const std::function<void()> &fn);
+
 /* Everything printed through mexPrintf since the last clear. */
 std::string mexhost_printed();
 void mexhost_clearPrinted();
@@ -44,8 +50,8 @@ bool mexhost_breakPending();
  * fails once, as it would when memory runs out; 0 turns it off. Counted are the
  * run-time layer's allocations (array records and blocks, its own contexts and
  * regions), which then fail as a null block or the layer's out-of-memory error,
- * and the host's (mxCreate*, mxMalloc, mxCalloc), which throw std::bad_alloc
- * as an interpreter's allocator does. */
+ * and the host's (mxCreate*, mxMalloc, mxCalloc, mxSetData, mxSetDimensions),
+ * which throw std::bad_alloc as an interpreter's allocator does. */
 void mexhost_failAllocation(long n);
 /* Allocations still to go before the failure (0 once it happened or when off). */
 long mexhost_allocationCountdown();

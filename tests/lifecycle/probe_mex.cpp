@@ -50,12 +50,12 @@ static void firstCallSetups(emlrtCTX root)
 }
 
 static const support_ModuleDesc probe_desc = {
-    "probe", 3, 4, SUPPORT_ROOT_R2012B, lockerFunction, probe_atexit, probe_initialize,
-    probe_terminate, probe_api, false, NULL, NULL, firstCallSetups, NULL, false};
+    "probe", 3, 4, SUPPORT_ROOT_R2012B, lockerFunction, probe_atexit, probe_api, false, NULL,
+    NULL, firstCallSetups, NULL, false};
 
-extern "C" void probe_initialize(void) { support_initialize(&probe_desc, &probe_globals); }
-extern "C" void probe_terminate(void) { support_terminate(&probe_desc, &probe_globals); }
-extern "C" void probe_atexit(void) { support_atexit(&probe_desc, &probe_globals); }
+extern "C" void probe_initialize(void) { support_initializeExport(&probe_desc, &probe_globals); }
+extern "C" void probe_terminate(void) { support_terminateExport(&probe_desc, &probe_globals); }
+extern "C" void probe_atexit(void) { support_atexitExport(&probe_desc, &probe_globals); }
 
 extern "C" void mexFunction(int32_T nlhs, mxArray *plhs[], int32_T nrhs, const mxArray *prhs[])
 {

@@ -272,3 +272,53 @@ TEST(ArrayFlavours, handing_over_a_borrowed_block_gives_the_host_a_copy)
   EXPECT_EQ(host[0], 1.5) << "the owner's block is untouched";
   mxDestroyArray(m);
 }
+
+TEST(ArrayFlavours, a_failed_hand_over_releases_every_block_exactly_once)
+{
+  /* Each allocation of the hand-over fails in turn: for a borrowed block first
+   * its copy, then the host array, the move of the block into host memory,
+   * setting the data and setting the dimensions. The error unwinds the
+   * registered record. An owned block is released once: by the record while the
+   * host does not hold it, with the host array once it does (released twice when
+   * the record kept it after the host took it). A copy never held by the host is
+   * released, and the borrowed block is left as it was. */
+  for (bool borrowed : {false, true}) {
+    for (long k = 1; k <= 6; k++) {
+      const std::string at = std::string(borrowed ? "borrowed" : "owned") + " block, allocation " +
+                             std::to_string(k);
+      double host[3] = {1.5, 2.5, 3.5};
+      const int64_T blocks = emlrtLiveBlockCount();
+      const long arrays = mexhost_liveArrays();
+      emxArray_real_T *a = nullptr;
+      mxArray *m = nullptr;
+      std::string id = raisedBy([&] {
+        support_emxInit_real_T(nullptr, &a, 1, true);
+        if (borrowed) {
+          int32_T sz[1] = {3};
+          support_emxBorrow(a, host, sz);
+        } else {
+          support_emxResize_real_T(a, 3, 1);
+          for (int i = 0; i < 3; i++) {
+            a->data[i] = host[i];
+          }
+        }
+        mexhost_failAllocation(k);
+        m = support_emxHandOver(a);
+      });
+      mexhost_failAllocation(0);
+      if (id.empty()) {
+        /* Past the hand-over's allocations: it worked. */
+        EXPECT_EQ(mexhost_values(m), (std::vector<double>{1.5, 2.5, 3.5})) << at;
+        mxDestroyArray(m);
+        support_emxFree_real_T(&a);
+      } else {
+        EXPECT_EQ(id, "MATLAB:nomem") << at;
+        EXPECT_EQ(a, nullptr) << at << ": the unwind releases the registered record";
+      }
+      EXPECT_EQ(emlrtHeapReferenceDepth(), 0u) << at;
+      EXPECT_EQ(emlrtLiveBlockCount(), blocks) << at;
+      EXPECT_EQ(mexhost_liveArrays(), arrays) << at << ": the unfinished host array is released";
+      EXPECT_EQ(host[0], 1.5) << at;
+    }
+  }
+}

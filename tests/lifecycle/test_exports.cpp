@@ -1,7 +1,8 @@
 // The export list of every module, read from the dynamic symbol table of its
-// shared object: exactly the host entry, the lifecycle exports, the properties
-// record and the module's array routines, nothing of module support or the
-// run-time layer (four modules share those names and the host binds globally).
+// shared object: exactly the host entry, the entry function itself, the
+// lifecycle exports, the properties record and the module's array routines,
+// nothing of module support or the run-time layer (four modules share those
+// names and the host binds globally).
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -39,21 +40,21 @@ std::set<std::string> join(std::set<std::string> a, const std::set<std::string> 
 
 const std::vector<ExportList> kExports = {
     {"orbitsweep_mex",
-     join({"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties",
+     join({"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties", "orbitsweep",
            "orbitsweep_initialize", "orbitsweep_terminate", "orbitsweep_atexit",
            "emlrtGetRootTLSGlobal", "emlrtLockerFunction"},
           kArrayRoutinesOfTheTrajectoryEngines)},
     {"orbitdrift_mex",
-     join({"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties",
+     join({"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties", "orbitdrift",
            "orbitdrift_initialize", "orbitdrift_terminate", "orbitdrift_atexit",
            "emlrtGetRootTLSGlobal", "emlrtLockerFunction"},
           kArrayRoutinesOfTheTrajectoryEngines)},
     {"spintrace_mex",
-     {"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties", "spintrace_initialize",
-      "spintrace_terminate", "spintrace_atexit", "emxInit_real_T", "emxEnsureCapacity_real_T",
-      "emxFree_real_T"}},
+     {"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties", "spintrace",
+      "spintrace_initialize", "spintrace_terminate", "spintrace_atexit", "emxInit_real_T",
+      "emxEnsureCapacity_real_T", "emxFree_real_T"}},
     {"shadowcast_mex",
-     {"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties",
+     {"mexFunction", "mexfilerequiredapiversion", "emlrtMexFcnProperties", "shadowcast",
       "shadowcast_initialize", "shadowcast_terminate", "shadowcast_atexit", "emlrt_marshallOut",
       "emxInit_real_T", "emxInit_int8_T", "emxEnsureCapacity_real_T", "emxEnsureCapacity_int8_T",
       "emxFree_real_T", "emxFree_int8_T"}},

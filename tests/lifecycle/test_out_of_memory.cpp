@@ -6,6 +6,8 @@
 // reference result; a first call cut short runs its set-ups again.
 #include <gtest/gtest.h>
 #include <math.h>
+
+#include <cmath>
 #include <omp.h>
 
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "allocfail.h"
 #include "mexhost.h"
+#include "orbitdrift/orbitdrift_case.h"
 #include "orbitsweep/orbitsweep_case.h"
 #include "spintrace/spintrace_case.h"
 
@@ -82,6 +85,38 @@ TEST_F(OutOfMemory, every_failed_allocation_of_an_orbitsweep_call_is_reported_an
   EXPECT_TRUE(s.wrong.empty()) << faults(s);
   EXPECT_GT(s.allocations, 20);
   EXPECT_GT(s.outOfMemory, s.tried / 2) << "most allocations cannot be done without";
+}
+
+TEST_F(OutOfMemory, every_failed_allocation_of_an_orbitdrift_call_is_reported_and_cleaned_up)
+{
+  /* Output 1 is handed to the host on every call, so the sweep reaches each step
+   * of that hand-over. The loop streams go on from call to call: right is a
+   * result of the reference's shape whose values are all finite. */
+  od::Module mod;
+  od::Case c = od::smallIon();
+  c[od::N_total] = 6;
+  c[od::n_rotations] = 1;
+  od::HostInputs h(c);
+  mexhost_Result r0 = mexhost_call(mod.m, 16, h.in);
+  CallValues reference = takeValues(r0);
+  ASSERT_TRUE(reference.ok) << reference.id << " " << reference.message;
+  const size_t count = reference.values.size();
+  AllocationSweep s = sweepAllocationFailures(
+      [&] { return mexhost_call(mod.m, 16, h.in); },
+      [count](const std::vector<double> &v) {
+        if (v.size() != count) {
+          return false;
+        }
+        for (double x : v) {
+          if (!std::isfinite(x)) {
+            return false;
+          }
+        }
+        return true;
+      });
+  EXPECT_TRUE(s.wrong.empty()) << faults(s);
+  EXPECT_GT(s.allocations, 20);
+  EXPECT_GT(s.outOfMemory, s.tried / 2);
 }
 
 TEST_F(OutOfMemory, every_failed_allocation_of_a_spintrace_call_is_reported_and_cleaned_up)

@@ -276,6 +276,37 @@ TEST_P(Properties, record_does_not_depend_on_calls_of_the_module)
   mxDestroyArray(after);
 }
 
+TEST_P(Properties, a_record_cut_short_by_memory_is_null_and_leaves_no_error_for_the_next_call)
+{
+  /* Each allocation of the record fails in turn (the host's arrays, their fields
+   * and data). The export returns null, no exception leaves it, nothing it made
+   * is left behind, and the module's next call reports its own error, not the
+   * out-of-memory error of the record (which nothing reported). */
+  const long kLarge = 1L << 40;
+  mexhost_failAllocation(kLarge);
+  mxArray *whole = fn_();
+  const long allocations = kLarge - mexhost_allocationCountdown();
+  mexhost_failAllocation(0);
+  ASSERT_NE(whole, nullptr);
+  mxDestroyArray(whole);
+  ASSERT_GE(allocations, 3);
+  const long live = mexhost_liveArrays();
+  for (long k = 1; k <= allocations; k++) {
+    mexhost_failAllocation(k);
+    mxArray *r = reinterpret_cast<mxArray *>(1);
+    try {
+      r = fn_();
+    } catch (...) {
+      ADD_FAILURE() << "allocation " << k << ": an exception left emlrtMexFcnProperties";
+    }
+    mexhost_failAllocation(0);
+    EXPECT_EQ(r, nullptr) << "allocation " << k;
+    EXPECT_EQ(mexhost_liveArrays(), live) << "allocation " << k << ": arrays left behind";
+    mexhost_Result res = mexhost_call(module_, 1, {});
+    EXPECT_EQ(res.id, "EMLRT:runTime:WrongNumberOfInputs") << "allocation " << k;
+  }
+}
+
 std::string paramName(const ::testing::TestParamInfo<Expected> &info) { return info.param.module; }
 
 INSTANTIATE_TEST_SUITE_P(AllModules, Properties, ::testing::ValuesIn(kModules), paramName);

@@ -90,7 +90,7 @@ TEST(ShadowcastHostDraws, randn_randrot_and_b_rand_draw_from_the_host_generator_
   }
 
   emxArray_real_T *u = nullptr;
-  emxInit_real_T(&st, &u, 2, &q_emlrtRTEI);
+  shadowcast_emxInit_real_T(&st, &u, 2, &q_emlrtRTEI);
   hostRng(7);
   b_rand(&st, 3.9, u);
   ASSERT_EQ(u->size[0], 3) << "the count is truncated";
@@ -100,7 +100,7 @@ TEST(ShadowcastHostDraws, randn_randrot_and_b_rand_draw_from_the_host_generator_
   for (int k = 0; k < 3; k++) {
     EXPECT_EQ(u->data[k], ur[static_cast<size_t>(k)]);
   }
-  emxFree_real_T(&st, &u);
+  shadowcast_emxFree_real_T(&st, &u);
   EXPECT_EQ(u, nullptr);
 }
 
@@ -139,7 +139,7 @@ TEST(ShadowcastThreadStream, negative_or_nan_counts_fail_the_check_of_their_gene
   for (const Case &c : cases) {
     emlrtStack st = {nullptr, nullptr, nullptr};
     emxArray_real_T *u = nullptr;
-    emxInit_real_T(&st, &u, 2, &q_emlrtRTEI);
+    shadowcast_emxInit_real_T(&st, &u, 2, &q_emlrtRTEI);
     emlrtClearPendingError();
     bool raised = false;
     try {
