@@ -64,7 +64,8 @@ typedef struct orbitdrift_KernelInputs {
   real_T v_c_t;
   real_T multiplier;
 
-  /* The host's break-request byte, read before every flight (null: never read).
+  /* The host's break-request byte, read before every flight and
+   * every 1024 steps within one (null: never read).
    * A trajectory may run trunc(multiplier) flights, far longer than an interrupt
    * may wait: on a request the kernel stops and reports `interrupted`; the loop
    * frame raises the break error on the calling thread. */

@@ -6,7 +6,7 @@
  * high-charge cut, frames, the contact that is not a re-emission, and the
  * single-site hooks). Included by the two kernel files only; runs on any thread:
  * arithmetic only, draws from the stream handed in, and a read of the break
- * byte handed in before every flight. */
+ * byte handed in before every flight and every 1024 steps within one. */
 #ifndef ORBITDRIFT_TRAJECTORY_H
 #define ORBITDRIFT_TRAJECTORY_H
 
@@ -37,6 +37,7 @@ const real_T kDtExit = 1e-15;         /* s, left by a flight that leaves the dom
 const real_T kDtContact = 1e-17;      /* s, left by a flight that ends in a contact */
 const real_T kFirstFlightFactor = 0.9;
 const real_T kLaterFlightFactor = 0.6000000000000001; /* the double just above 0.6 */
+const int32_T kBreakPollSteps = 1024;  /* a power of two: steps between two reads of the break byte */
 
 inline real_T sq3(const real_T x[3]) { return (x[0] * x[0] + x[1] * x[1]) + x[2] * x[2]; }
 
@@ -243,6 +244,13 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
     stepCapped = false;
     int32_T j = 0;
     for (; j < ORBITDRIFT_STEP_CAP; j++) {
+      /* Every kBreakPollSteps steps too: one flight of a large ion may run its
+       * 50000 steps for seconds. */
+      if ((j & (kBreakPollSteps - 1)) == kBreakPollSteps - 1 &&
+          support_breakSeen(in->breakFlag)) {
+        interrupted = true;
+        break;
+      }
       t = t + dt;
       real_T vh[3];
       for (int k = 0; k < 3; k++) {
@@ -387,6 +395,10 @@ void runTrajectory(Field &fld, const orbitdrift_KernelInputs *in, orbitdrift_Sho
       /* Plain comparisons: a NaN step passes both limits unchanged. */
       dt = (kDtFloor > dtNew) ? kDtFloor : dtNew;
       dt = (kDtCeil < dt) ? kDtCeil : dt;
+    }
+    if (interrupted) {
+      steps = steps + (real_T)j;
+      break;
     }
     steps = steps + (real_T)(j < ORBITDRIFT_STEP_CAP ? j + 1 : j);
     stepCapped = j == ORBITDRIFT_STEP_CAP;

@@ -264,6 +264,41 @@ TEST(orbitdrift_kernel_rules, break_request_stops_a_trapped_particle_within_a_fl
   }
 }
 
+TEST(orbitdrift_kernel_rules, break_request_stops_a_long_flight_within_its_steps)
+{
+  /* One free flight of a large many-charge ion runs its 50000 steps for seconds
+   * (every step evaluates the field of every site): a break request set while it
+   * runs stops it within the flight, with NaN, the interrupted flag and fewer
+   * steps than the cap. */
+  Ion ion = sphereOf(2.0, 10000);
+  for (int j = 0; j < 6; j++) {
+    ion.box[j] = (j % 2 == 0 ? -1.0 : 1.0) * 1e-4; /* far beyond 50000 steps */
+  }
+  ion.multiplier = 1.0;
+  ion.build();
+  volatile uint8_T request = 0;
+  ion.in.breakFlag = &request;
+  Runner rn;
+  uint32_T st[SUPPORT_MT_WORDS];
+  double cpuAtRequest = 0.0;
+  std::thread interrupter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cpuAtRequest = processSeconds();
+    request = 1;
+  });
+  const Traj r = rn.run(kManyCharge, &ion.in, shotAt({{-6.0, 4.0, 1.0}}, {{1.0, 0.0, 0.0}}, 1.0),
+                        seeded(st, 7));
+  const double cpuEnd = processSeconds();
+  interrupter.join();
+  EXPECT_TRUE(r.outcome.interrupted);
+  EXPECT_EQ(r.outcome.flights, 1);
+  EXPECT_GT(r.outcome.steps, 0.0);
+  EXPECT_LT(r.outcome.steps, (double)ORBITDRIFT_STEP_CAP) << "the flight ran to its cap";
+  EXPECT_FALSE(r.outcome.stepCapped);
+  EXPECT_TRUE(isnan(r.result[0]) && isnan(r.result[1]) && isnan(r.result[2]));
+  EXPECT_LT(cpuEnd - cpuAtRequest, kBreakReactionSeconds);
+}
+
 TEST(orbitdrift_kernel_rules, diffuse_re_emission_always_leaves_a_lone_sphere)
 {
   /* A convex atom: every particle that touches it once is emitted outward and
