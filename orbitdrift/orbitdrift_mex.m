@@ -128,7 +128,7 @@
 %
 %   Console lines printed by design: "SPHERE" or "BOX", once per orientation:
 %   the injection domain that orientation uses.
-%   Ctrl-C stops a call within about a second (it is polled once per flight)
+%   Ctrl-C stops a call within about a second (it is polled in every flight)
 %   with the error EMLRT:runTime:UserBreak.
 %
 %   Traps:
