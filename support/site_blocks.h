@@ -92,81 +92,131 @@ inline void gradientBlock(const support_SitePass &o, int32_T b, int32_T nb, cons
   gradientLanes<Scalar>(k, o, b, nb, E, gx, gy, gz);
 }
 
+/* A block's terms: the offsets times w (e) and times the Lennard-Jones factor (t). */
+struct BlockTerms {
+  alignas(64) real_T ex[kBlock], ey[kBlock], ez[kBlock], tx[kBlock], ty[kBlock], tz[kBlock];
+};
+
+struct FieldAcc {
+  real_T Ex, Ey, Ez, Sw, Lx, Ly, Lz;
+};
+
+/* The sites [k0, k1) of a block into the running sums, site after site. */
+template <bool kLJ>
+inline void addFieldTerms(const BlockTerms &t, const real_T *w, int32_T k0, int32_T k1,
+                          FieldAcc &a)
+{
+  for (int32_T k = k0; k < k1; k++) {
+    a.Ex = a.Ex + t.ex[k];
+    a.Ey = a.Ey + t.ey[k];
+    a.Ez = a.Ez + t.ez[k];
+    a.Sw = a.Sw + w[k];
+    if (kLJ) {
+      a.Lx = a.Lx + t.tx[k];
+      a.Ly = a.Ly + t.ty[k];
+      a.Lz = a.Lz + t.tz[k];
+    }
+  }
+}
+
+inline void addGradientTerms(const BlockTerms &t, int32_T k0, int32_T k1, real_T T[3])
+{
+  for (int32_T k = k0; k < k1; k++) {
+    T[0] = T[0] + t.ex[k];
+    T[1] = T[1] + t.ey[k];
+    T[2] = T[2] + t.ez[k];
+  }
+}
+
+/* Both passes are pipelined by blocks: while the additions of block b run (a
+ * chain of one addition latency per site and sum), the packed terms of block b + 1
+ * are formed a vector at a time into the other set of buffers. The two are
+ * independent, so the processor overlaps them; the sums still take every term in
+ * site order. */
+template <class P, bool kLJ>
+void pipedFieldSums(const real_T *X, int32_T n, const real_T p[3], const real_T *q,
+                    const real_T *c6, const real_T *c12, const support_SitePass &o, real_T E[3],
+                    real_T *S, real_T T[3], real_T LJ[3], real_T *m)
+{
+  BlockTerms buf[2];
+  PackedNearest<P> near;
+  real_T mTail = INFINITY;
+  bool seen = false;
+  /* S starts at -0.0, the exact identity of addition (-0.0 + w_1 is w_1 for every
+   * w_1, a zero and a NaN included): the sum from its first term. */
+  FieldAcc acc = {0.0, 0.0, 0.0, -0.0, 0.0, 0.0, 0.0};
+  const int32_T nb0 = n < kBlock ? n : kBlock;
+  fieldBlock<P>(X, n, 0, nb0, p, q, c6, c12, o, buf[0].ex, buf[0].ey, buf[0].ez, buf[0].tx,
+                buf[0].ty, buf[0].tz, near, &mTail, &seen);
+  for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
+    const int32_T nb = n - b < kBlock ? n - b : kBlock;
+    const int32_T bn = b + kBlock;
+    const int32_T nbn = bn >= n ? 0 : (n - bn < kBlock ? n - bn : kBlock);
+    const BlockTerms &cur = buf[i];
+    BlockTerms &nxt = buf[i ^ 1];
+    const real_T *w = o.w + b;
+    int32_T k = 0;
+    /* A block followed by another is whole, so k + W <= nbn keeps k + W <= nb. */
+    for (; k + P::W <= nbn; k += P::W) {
+      fieldLanes<P>(k, X, n, bn, k + P::W, p, q, c6, c12, o, nxt.ex, nxt.ey, nxt.ez, nxt.tx,
+                    nxt.ty, nxt.tz, near);
+      addFieldTerms<kLJ>(cur, w, k, k + P::W, acc);
+    }
+    if (k < nbn) {
+      /* The last block's sites after its last whole vector, on one lane. */
+      PackedNearest<Scalar> tail;
+      fieldLanes<Scalar>(k, X, n, bn, nbn, p, q, c6, c12, o, nxt.ex, nxt.ey, nxt.ez, nxt.tx,
+                         nxt.ty, nxt.tz, tail);
+      tail.merge(&mTail, &seen);
+    }
+    addFieldTerms<kLJ>(cur, w, k, nb, acc);
+  }
+  E[0] = acc.Ex;
+  E[1] = acc.Ey;
+  E[2] = acc.Ez;
+  *S = acc.Sw;
+  if (kLJ) {
+    LJ[0] = acc.Lx;
+    LJ[1] = acc.Ly;
+    LJ[2] = acc.Lz;
+  }
+  near.merge(&mTail, &seen);
+  *m = seen ? mTail : NAN;
+  if (T == nullptr) {
+    return;
+  }
+  T[0] = 0.0;
+  T[1] = 0.0;
+  T[2] = 0.0;
+  gradientBlock<P>(o, 0, nb0, E, buf[0].ex, buf[0].ey, buf[0].ez);
+  for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
+    const int32_T nb = n - b < kBlock ? n - b : kBlock;
+    const int32_T bn = b + kBlock;
+    const int32_T nbn = bn >= n ? 0 : (n - bn < kBlock ? n - bn : kBlock);
+    const BlockTerms &cur = buf[i];
+    BlockTerms &nxt = buf[i ^ 1];
+    int32_T k = 0;
+    for (; k + P::W <= nbn; k += P::W) {
+      gradientLanes<P>(k, o, bn, k + P::W, E, nxt.ex, nxt.ey, nxt.ez);
+      addGradientTerms(cur, k, k + P::W, T);
+    }
+    if (k < nbn) {
+      gradientLanes<Scalar>(k, o, bn, nbn, E, nxt.ex, nxt.ey, nxt.ez);
+    }
+    addGradientTerms(cur, k, nb, T);
+  }
+}
+
 template <class P>
 void fieldSums(const real_T *X, int32_T n, const real_T p[3], const real_T *q, const real_T *c6,
                const real_T *c12, const support_SitePass *o, real_T E[3], real_T *S, real_T T[3],
                real_T LJ[3], real_T *m)
 {
-  alignas(64) real_T bx[kBlock], by[kBlock], bz[kBlock], tx[kBlock], ty[kBlock], tz[kBlock];
-  PackedNearest<P> near;
-  real_T mTail = INFINITY;
-  bool seen = false;
-  real_T Ex = 0.0, Ey = 0.0, Ez = 0.0, Sw = 0.0;
-  real_T Lx = 0.0, Ly = 0.0, Lz = 0.0;
-  for (int32_T b = 0; b < n; b += kBlock) {
-    const int32_T nb = n - b < kBlock ? n - b : kBlock;
-    fieldBlock<P>(X, n, b, nb, p, q, c6, c12, *o, bx, by, bz, tx, ty, tz, near, &mTail, &seen);
-    const real_T *w = o->w + b;
-    int32_T k0 = 0;
-    if (b == 0) {
-      /* S starts at the first weight, not at 0.0 + w_1. */
-      Ex = Ex + bx[0];
-      Ey = Ey + by[0];
-      Ez = Ez + bz[0];
-      Sw = w[0];
-      k0 = 1;
-    }
-    if (c6 != nullptr) {
-      /* Seven independent chains in one loop: the additions of one site overlap. */
-      if (b == 0) {
-        Lx = Lx + tx[0];
-        Ly = Ly + ty[0];
-        Lz = Lz + tz[0];
-      }
-      for (int32_T k = k0; k < nb; k++) {
-        Ex = Ex + bx[k];
-        Ey = Ey + by[k];
-        Ez = Ez + bz[k];
-        Sw = Sw + w[k];
-        Lx = Lx + tx[k];
-        Ly = Ly + ty[k];
-        Lz = Lz + tz[k];
-      }
-    } else {
-      for (int32_T k = k0; k < nb; k++) {
-        Ex = Ex + bx[k];
-        Ey = Ey + by[k];
-        Ez = Ez + bz[k];
-        Sw = Sw + w[k];
-      }
-    }
-  }
-  E[0] = Ex;
-  E[1] = Ey;
-  E[2] = Ez;
-  *S = Sw;
-  if (T != nullptr) {
-    real_T Tx = 0.0, Ty = 0.0, Tz = 0.0;
-    for (int32_T b = 0; b < n; b += kBlock) {
-      const int32_T nb = n - b < kBlock ? n - b : kBlock;
-      gradientBlock<P>(*o, b, nb, E, bx, by, bz);
-      for (int32_T k = 0; k < nb; k++) {
-        Tx = Tx + bx[k];
-        Ty = Ty + by[k];
-        Tz = Tz + bz[k];
-      }
-    }
-    T[0] = Tx;
-    T[1] = Ty;
-    T[2] = Tz;
-  }
   if (c6 != nullptr) {
-    LJ[0] = Lx;
-    LJ[1] = Ly;
-    LJ[2] = Lz;
+    pipedFieldSums<P, true>(X, n, p, q, c6, c12, *o, E, S, T, LJ, m);
+  } else {
+    pipedFieldSums<P, false>(X, n, p, q, c6, c12, *o, E, S, T, LJ, m);
   }
-  near.merge(&mTail, &seen);
-  *m = seen ? mTail : NAN;
 }
 
 } // namespace
