@@ -4,9 +4,10 @@
 // a stream of its own), and the cost per atom per step (moving-atom kernel, 1000
 // atoms: per atom checked at a contact check and per step; many-charge kernel,
 // every atom charged, 100, 1000 and 10000 sites: per site and step, and per site
-// and field evaluation). BM_strict_order_loop is the reference of the field
-// evaluation: one evaluation's two passes as the shortest scalar loops that keep
-// the sums in site order. Run:
+// and field evaluation). Beside them, per site of one field evaluation: the
+// strict-order scalar loop (BM_strict_order_loop), the floor that its seven
+// ordered sums set (BM_ordered_sums_floor) and support's block passes alone in
+// each width (BM_site_field_pass). Run:
 //   bench_orbitdrift_kernels [--benchmark_filter=...]
 // (BENCH_SITE_LANES=1 runs the many-charge kernel's element-by-element loops, 2,
 // 4 or 8 its passes of that width; the default is the widest the processor has.)
@@ -176,11 +177,13 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
   /* Fewer shots for the largest ion, so that one pass stays within seconds. */
   const int kShots = n > 1000 ? 512 : 4096;
   double steps = 0.0, evals = 0.0;
+  std::vector<double> threadEvals((size_t)T, 0.0);
   for (auto _ : state) {
     double total = 0.0, totalEvals = 0.0;
 #pragma omp parallel num_threads(T) reduction(+ : total, totalEvals)
     {
       int t = omp_get_thread_num(), nt = omp_get_num_threads();
+      double mine = 0.0;
       uint32_T st[SUPPORT_MT_WORDS];
       std::vector<double> contact((size_t)ion.n + 1),
           sites(orbitdrift_siteScratchLength(ion.in.nSites));
@@ -206,7 +209,9 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
         benchmark::DoNotOptimize(res);
         total += o.steps;
         totalEvals += o.evaluations;
+        mine += o.evaluations;
       }
+      threadEvals[(size_t)t] += mine;
     }
     steps += total;
     evals += totalEvals;
@@ -224,15 +229,25 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
   state.counters["per_atom_eval"] = benchmark::Counter(
       evals * ion.n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["evals_per_traj"] = evals / ((double)state.iterations() * kShots);
+  /* The contiguous split's own ceiling on the efficiency, whatever the machine:
+   * the mean thread's field evaluations over the busiest thread's. */
+  double most = 0.0, sum = 0.0;
+  for (double e : threadEvals) {
+    most = e > most ? e : most;
+    sum += e;
+  }
+  state.counters["split_ceiling"] = most > 0.0 ? (sum / T) / most : 0.0;
 }
 
 void BM_moving_atoms(benchmark::State &s) { BM_trajectories(s, false); }
 void BM_many_charges(benchmark::State &s) { BM_trajectories(s, true); }
 
-/* One field evaluation of the many-charge kernel (offsets, weights, F and W in
- * one pass; G in a second) as the plainest scalar loops that keep every sum in
- * site order from 0.0, no column of ones, no NaN check: what a compiler makes of
- * the definition without packing. Positions on a ring around the ion. */
+/* The strict-order scalar loop of one field evaluation, the reference the
+ * kernel's passes are measured against: offsets, weights, F and W in one pass, G
+ * in a second, as the plainest scalar loops that keep every sum in site order
+ * from 0.0 (no column of ones, no NaN check), compiled as this file is. It
+ * restates the kernel's element-by-element loops on purpose: a reference must
+ * not share the code it is the reference of. Positions on a ring around the ion. */
 void BM_strict_order_loop(benchmark::State &state)
 {
   const Ion &ion = ionOf((int)state.range(0), true);
