@@ -3,7 +3,11 @@
  * elements after the last whole vector), two lanes of SSE2, and, in a file built
  * for them, four of AVX2 and eight of AVX-512F. Packed division, square root,
  * multiplication and addition round exactly as their scalar forms, so a pass
- * written once over P gives the same values in every width. Included by the
+ * written once over P gives the same values in every width. Four ordered sums
+ * run side by side in one accumulator (Acc): storeRows transposes the W sites of
+ * four term vectors a, b, c, d into rows (a_l, b_l, c_l, d_l) of four doubles
+ * (32-byte aligned), and addRow adds one row, so that, row after row, lane j of
+ * the accumulator is one sum in site order, as four scalar chains would give it. Included by the
  * per-instruction-set files of the passes only; arithmetic only, any thread. */
 #ifndef SUPPORT_PACKED_LANES_H
 #define SUPPORT_PACKED_LANES_H
@@ -13,6 +17,10 @@
 #include <immintrin.h>
 
 #include "rtwtypes.h"
+
+/* The small pieces of a pass are inlined into its loops whatever their size: a
+ * call per vector would cost more than the vector's arithmetic. */
+#define SUPPORT_LANES_INLINE inline __attribute__((always_inline))
 
 /* Everything here has internal linkage: each instruction-set file gets its own
  * copy, and the copies never merge at link time. */
@@ -35,6 +43,31 @@ struct Scalar {
   static inline V ordered(V a, V b) { return a == a && b == b ? 1.0 : 0.0; }
   static inline V orMask(V a, V b) { return a != 0.0 || b != 0.0 ? 1.0 : 0.0; }
   static inline bool laneSet(real_T flag) { return flag != 0.0; }
+  /* Four ordered sums side by side, as the vector sets keep them. */
+  struct Acc {
+    real_T v[4];
+  };
+  static inline Acc accLoad(const real_T a[4]) { return {{a[0], a[1], a[2], a[3]}}; }
+  static inline void accStore(real_T a[4], const Acc &acc)
+  {
+    for (int j = 0; j < 4; j++) {
+      a[j] = acc.v[j];
+    }
+  }
+  static inline void storeRows(real_T *rows, V a, V b, V c, V d)
+  {
+    rows[0] = a;
+    rows[1] = b;
+    rows[2] = c;
+    rows[3] = d;
+  }
+  static inline void addRow(Acc &acc, const real_T *row)
+  {
+    acc.v[0] = acc.v[0] + row[0];
+    acc.v[1] = acc.v[1] + row[1];
+    acc.v[2] = acc.v[2] + row[2];
+    acc.v[3] = acc.v[3] + row[3];
+  }
 };
 
 /* The x86-64 baseline: two lanes. */
@@ -55,6 +88,27 @@ struct Sse2 {
   static inline V ordered(V a, V b) { return _mm_cmpord_pd(a, b); }
   static inline V orMask(V a, V b) { return _mm_or_pd(a, b); }
   static inline bool laneSet(real_T flag) { return flag != 0.0 || flag != flag; }
+  struct Acc {
+    __m128d lo, hi;
+  };
+  static inline Acc accLoad(const real_T a[4]) { return {_mm_loadu_pd(a), _mm_loadu_pd(a + 2)}; }
+  static inline void accStore(real_T a[4], const Acc &acc)
+  {
+    _mm_storeu_pd(a, acc.lo);
+    _mm_storeu_pd(a + 2, acc.hi);
+  }
+  static inline void storeRows(real_T *rows, V a, V b, V c, V d)
+  {
+    _mm_store_pd(rows, _mm_unpacklo_pd(a, b));
+    _mm_store_pd(rows + 2, _mm_unpacklo_pd(c, d));
+    _mm_store_pd(rows + 4, _mm_unpackhi_pd(a, b));
+    _mm_store_pd(rows + 6, _mm_unpackhi_pd(c, d));
+  }
+  static inline void addRow(Acc &acc, const real_T *row)
+  {
+    acc.lo = _mm_add_pd(acc.lo, _mm_load_pd(row));
+    acc.hi = _mm_add_pd(acc.hi, _mm_load_pd(row + 2));
+  }
 };
 
 #ifdef __AVX2__
@@ -76,6 +130,23 @@ struct Avx2 {
   static inline V ordered(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_ORD_Q); }
   static inline V orMask(V a, V b) { return _mm256_or_pd(a, b); }
   static inline bool laneSet(real_T flag) { return flag != 0.0 || flag != flag; }
+  typedef __m256d Acc;
+  static inline Acc accLoad(const real_T a[4]) { return _mm256_loadu_pd(a); }
+  static inline void accStore(real_T a[4], Acc acc) { _mm256_storeu_pd(a, acc); }
+  /* The 4 x 4 transpose: row l is (a_l, b_l, c_l, d_l). */
+  static inline void storeRows(real_T *rows, V a, V b, V c, V d)
+  {
+    const V ab0 = _mm256_unpacklo_pd(a, b), ab1 = _mm256_unpackhi_pd(a, b);
+    const V cd0 = _mm256_unpacklo_pd(c, d), cd1 = _mm256_unpackhi_pd(c, d);
+    _mm256_store_pd(rows, _mm256_permute2f128_pd(ab0, cd0, 0x20));
+    _mm256_store_pd(rows + 4, _mm256_permute2f128_pd(ab1, cd1, 0x20));
+    _mm256_store_pd(rows + 8, _mm256_permute2f128_pd(ab0, cd0, 0x31));
+    _mm256_store_pd(rows + 12, _mm256_permute2f128_pd(ab1, cd1, 0x31));
+  }
+  static inline void addRow(Acc &acc, const real_T *row)
+  {
+    acc = _mm256_add_pd(acc, _mm256_load_pd(row));
+  }
 };
 #endif
 
@@ -105,6 +176,19 @@ struct Avx512 {
     return _mm512_castsi512_pd(_mm512_or_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
   }
   static inline bool laneSet(real_T flag) { return flag != 0.0 || flag != flag; }
+  /* Rows of four in the AVX2 form (AVX-512F includes it): the lower four lanes,
+   * then the upper four. */
+  typedef Avx2::Acc Acc;
+  static inline Acc accLoad(const real_T a[4]) { return Avx2::accLoad(a); }
+  static inline void accStore(real_T a[4], Acc acc) { Avx2::accStore(a, acc); }
+  static inline void storeRows(real_T *rows, V a, V b, V c, V d)
+  {
+    Avx2::storeRows(rows, _mm512_castpd512_pd256(a), _mm512_castpd512_pd256(b),
+                    _mm512_castpd512_pd256(c), _mm512_castpd512_pd256(d));
+    Avx2::storeRows(rows + 16, _mm512_extractf64x4_pd(a, 1), _mm512_extractf64x4_pd(b, 1),
+                    _mm512_extractf64x4_pd(c, 1), _mm512_extractf64x4_pd(d, 1));
+  }
+  static inline void addRow(Acc &acc, const real_T *row) { Avx2::addRow(acc, row); }
 };
 #endif
 
@@ -118,7 +202,7 @@ const int32_T kBlock = 64;
 template <class P> struct PackedNearest {
   typename P::V m = P::set1(INFINITY);
   typename P::V seen = P::zero();
-  inline void keep(typename P::V rho)
+  SUPPORT_LANES_INLINE void keep(typename P::V rho)
   {
     m = P::minLess(rho, m);
     seen = P::orMask(seen, P::ordered(rho, rho));
@@ -142,7 +226,7 @@ template <class P> struct PackedOffsets {
 };
 
 template <class P>
-inline PackedOffsets<P> offsetsAt(const real_T *X, int32_T n, int32_T i, typename P::V px,
+SUPPORT_LANES_INLINE PackedOffsets<P> offsetsAt(const real_T *X, int32_T n, int32_T i, typename P::V px,
                                   typename P::V py, typename P::V pz)
 {
   PackedOffsets<P> o;
@@ -156,7 +240,7 @@ inline PackedOffsets<P> offsetsAt(const real_T *X, int32_T n, int32_T i, typenam
 /* The Lennard-Jones factor of support_ljFactor, lane by lane, for x = 1 / r^2
  * and the coefficients of elements i ... */
 template <class P>
-inline typename P::V ljFactorLanes(typename P::V x, const real_T *c6, const real_T *c12,
+SUPPORT_LANES_INLINE typename P::V ljFactorLanes(typename P::V x, const real_T *c6, const real_T *c12,
                                    int32_T i)
 {
   typename P::V x6 = P::mul(P::mul(x, x), x);
@@ -165,7 +249,7 @@ inline typename P::V ljFactorLanes(typename P::V x, const real_T *c6, const real
 
 /* (rx s, ry s, rz s) into the buffers at k. */
 template <class P>
-inline void storeScaled(real_T *bx, real_T *by, real_T *bz, int32_T k, typename P::V rx,
+SUPPORT_LANES_INLINE void storeScaled(real_T *bx, real_T *by, real_T *bz, int32_T k, typename P::V rx,
                         typename P::V ry, typename P::V rz, typename P::V s)
 {
   P::store(bx + k, P::mul(rx, s));

@@ -1,8 +1,13 @@
-/* The block form of the site field pass (support_FieldSums), written once over
- * the lanes P of packed_lanes.h and included by one file per instruction set.
- * A packed first pass over a block of sites fills small buffers; the sums then
- * run over the buffers in site order, each in its own accumulator. Arithmetic
- * only; safe on every thread. */
+/* The site field pass (support_FieldSums), written once over the lanes P of
+ * packed_lanes.h and included by one file per instruction set. The sites go in
+ * blocks: a block's terms are formed packed (offsets, squared distances, the
+ * division, the square root, the products) and stored as rows of four, then
+ * added row after row to accumulators that carry four ordered sums side by side,
+ * so every sum keeps its site order. The two stages are pipelined: while the
+ * rows of block b are added (a chain of one addition latency per site), the
+ * terms of block b + 1 are formed into the other set of buffers, and the
+ * processor overlaps the two. The sites after the last whole vector run the same
+ * code on one lane. Arithmetic only; safe on every thread. */
 #ifndef SUPPORT_SITE_BLOCKS_H
 #define SUPPORT_SITE_BLOCKS_H
 
@@ -11,199 +16,160 @@
 
 namespace {
 
-/* The field pass over n charge sites X with charges q, seen from p (the sums of
- * the induced-dipole term; with c6 given also the Lennard-Jones sum over the same
- * offsets). Stores per site the offsets, y = 1/rho, w = (y sqrt(y)) q and, when z
- * is given, sqrt(y); sums E = sum w r, S = sum w (from the first term), LJ, and
- * the smallest rho. */
-template <class P>
-inline int32_T fieldLanes(int32_T k0, const real_T *X, int32_T n, int32_T b, int32_T nb,
-                          const real_T p[3], const real_T *q, const real_T *c6,
-                          const real_T *c12, const support_SitePass &o, real_T *ex, real_T *ey,
-                          real_T *ez, real_T *tx, real_T *ty, real_T *tz, PackedNearest<P> &near)
+/* A block's rows: (rx w, ry w, rz w, w) and, with Lennard-Jones, (rx lambda,
+ * ry lambda, rz lambda, 0), or the gradient terms (rx g, ry g, rz g, 0). */
+struct BlockRows {
+  alignas(64) real_T e[4 * kBlock];
+  alignas(64) real_T l[4 * kBlock];
+};
+
+/* The field terms of the sites b + [k, k1) in whole vectors of P; stores per site
+ * the offsets, y = 1/rho, w = (y sqrt(y)) q and, when o.z is given, sqrt(y).
+ * Returns where it stopped. */
+template <class P, bool kLJ>
+SUPPORT_LANES_INLINE int32_T fieldTerms(int32_T k, int32_T k1, int32_T b, const real_T *X,
+                                        int32_T n, const real_T p[3], const real_T *q,
+                                        const real_T *c6, const real_T *c12,
+                                        const support_SitePass &o, BlockRows &rows,
+                                        PackedNearest<P> &near)
 {
   typedef typename P::V V;
   const V px = P::set1(p[0]), py = P::set1(p[1]), pz = P::set1(p[2]);
   const V one = P::set1(1.0);
-  int32_T k = k0;
-  for (; k + P::W <= nb; k += P::W) {
+  for (; k + P::W <= k1; k += P::W) {
     const int32_T i = b + k;
     const PackedOffsets<P> r = offsetsAt<P>(X, n, i, px, py, pz);
-    const V rx = r.rx, ry = r.ry, rz = r.rz, rho = r.rho;
-    near.keep(rho);
-    V y = P::div(one, rho);
-    V z = P::sqrt(y);
-    V w = P::mul(P::mul(y, z), P::load(q + i));
-    P::store(o.rx + i, rx);
-    P::store(o.ry + i, ry);
-    P::store(o.rz + i, rz);
+    near.keep(r.rho);
+    const V y = P::div(one, r.rho);
+    const V z = P::sqrt(y);
+    const V w = P::mul(P::mul(y, z), P::load(q + i));
+    P::store(o.rx + i, r.rx);
+    P::store(o.ry + i, r.ry);
+    P::store(o.rz + i, r.rz);
     P::store(o.y + i, y);
     P::store(o.w + i, w);
     if (o.z != nullptr) {
       P::store(o.z + i, z);
     }
-    storeScaled<P>(ex, ey, ez, k, rx, ry, rz, w);
-    if (c6 != nullptr) {
-      storeScaled<P>(tx, ty, tz, k, rx, ry, rz, ljFactorLanes<P>(y, c6, c12, i));
+    P::storeRows(rows.e + 4 * k, P::mul(r.rx, w), P::mul(r.ry, w), P::mul(r.rz, w), w);
+    if (kLJ) {
+      const V lam = ljFactorLanes<P>(y, c6, c12, i);
+      P::storeRows(rows.l + 4 * k, P::mul(r.rx, lam), P::mul(r.ry, lam), P::mul(r.rz, lam),
+                   P::zero());
     }
   }
   return k;
 }
 
-/* The block [b, b + nb): whole vectors, then the sites after them one by one,
- * whose nearest distance joins *mTail and *seenTail. */
+/* The gradient terms g_k r_k, g_k = ((w_k y_k) (r_k . E)) 3, of the sites
+ * b + [k, k1) in whole vectors of P. Returns where it stopped. */
 template <class P>
-inline void fieldBlock(const real_T *X, int32_T n, int32_T b, int32_T nb, const real_T p[3],
-                       const real_T *q, const real_T *c6, const real_T *c12,
-                       const support_SitePass &o, real_T *ex, real_T *ey, real_T *ez, real_T *tx,
-                       real_T *ty, real_T *tz, PackedNearest<P> &near, real_T *mTail,
-                       bool *seenTail)
-{
-  const int32_T k = fieldLanes<P>(0, X, n, b, nb, p, q, c6, c12, o, ex, ey, ez, tx, ty, tz, near);
-  PackedNearest<Scalar> tail;
-  fieldLanes<Scalar>(k, X, n, b, nb, p, q, c6, c12, o, ex, ey, ez, tx, ty, tz, tail);
-  tail.merge(mTail, seenTail);
-}
-
-/* g_k r_k with g_k = ((w_k y_k) (r_k . E)) 3 for the sites [b, b + nb). */
-template <class P>
-inline int32_T gradientLanes(int32_T k0, const support_SitePass &o, int32_T b, int32_T nb,
-                             const real_T E[3], real_T *gx, real_T *gy, real_T *gz)
+SUPPORT_LANES_INLINE int32_T gradientTerms(int32_T k, int32_T k1, int32_T b,
+                                           const support_SitePass &o, const real_T E[3],
+                                           BlockRows &rows)
 {
   typedef typename P::V V;
   const V Ex = P::set1(E[0]), Ey = P::set1(E[1]), Ez = P::set1(E[2]);
   const V three = P::set1(3.0);
-  int32_T k = k0;
-  for (; k + P::W <= nb; k += P::W) {
+  for (; k + P::W <= k1; k += P::W) {
     const int32_T i = b + k;
-    V rx = P::load(o.rx + i), ry = P::load(o.ry + i), rz = P::load(o.rz + i);
-    V h = P::add(P::add(P::mul(rx, Ex), P::mul(ry, Ey)), P::mul(rz, Ez));
-    V g = P::mul(P::mul(P::mul(P::load(o.w + i), P::load(o.y + i)), h), three);
-    storeScaled<P>(gx, gy, gz, k, rx, ry, rz, g);
+    const V rx = P::load(o.rx + i), ry = P::load(o.ry + i), rz = P::load(o.rz + i);
+    const V h = P::add(P::add(P::mul(rx, Ex), P::mul(ry, Ey)), P::mul(rz, Ez));
+    const V g = P::mul(P::mul(P::mul(P::load(o.w + i), P::load(o.y + i)), h), three);
+    P::storeRows(rows.e + 4 * k, P::mul(rx, g), P::mul(ry, g), P::mul(rz, g), P::zero());
   }
   return k;
 }
 
-template <class P>
-inline void gradientBlock(const support_SitePass &o, int32_T b, int32_T nb, const real_T E[3],
-                          real_T *gx, real_T *gy, real_T *gz)
+/* Sites per block: nb of the block at b, 0 past the end. */
+inline int32_T blockSize(int32_T n, int32_T b)
 {
-  const int32_T k = gradientLanes<P>(0, o, b, nb, E, gx, gy, gz);
-  gradientLanes<Scalar>(k, o, b, nb, E, gx, gy, gz);
+  return b >= n ? 0 : (n - b < kBlock ? n - b : kBlock);
 }
 
-/* A block's terms: the offsets times w (e) and times the Lennard-Jones factor (t). */
-struct BlockTerms {
-  alignas(64) real_T ex[kBlock], ey[kBlock], ez[kBlock], tx[kBlock], ty[kBlock], tz[kBlock];
-};
-
-struct FieldAcc {
-  real_T Ex, Ey, Ez, Sw, Lx, Ly, Lz;
-};
-
-/* The sites [k0, k1) of a block into the running sums, site after site. */
-template <bool kLJ>
-inline void addFieldTerms(const BlockTerms &t, const real_T *w, int32_T k0, int32_T k1,
-                          FieldAcc &a)
-{
-  for (int32_T k = k0; k < k1; k++) {
-    a.Ex = a.Ex + t.ex[k];
-    a.Ey = a.Ey + t.ey[k];
-    a.Ez = a.Ez + t.ez[k];
-    a.Sw = a.Sw + w[k];
-    if (kLJ) {
-      a.Lx = a.Lx + t.tx[k];
-      a.Ly = a.Ly + t.ty[k];
-      a.Lz = a.Lz + t.tz[k];
-    }
-  }
-}
-
-inline void addGradientTerms(const BlockTerms &t, int32_T k0, int32_T k1, real_T T[3])
-{
-  for (int32_T k = k0; k < k1; k++) {
-    T[0] = T[0] + t.ex[k];
-    T[1] = T[1] + t.ey[k];
-    T[2] = T[2] + t.ez[k];
-  }
-}
-
-/* Both passes are pipelined by blocks: while the additions of block b run (a
- * chain of one addition latency per site and sum), the packed terms of block b + 1
- * are formed a vector at a time into the other set of buffers. The two are
- * independent, so the processor overlaps them; the sums still take every term in
- * site order. */
 template <class P, bool kLJ>
-void pipedFieldSums(const real_T *X, int32_T n, const real_T p[3], const real_T *q,
-                    const real_T *c6, const real_T *c12, const support_SitePass &o, real_T E[3],
-                    real_T *S, real_T T[3], real_T LJ[3], real_T *m)
+SUPPORT_LANES_INLINE void fieldSumsOf(const real_T *X, int32_T n, const real_T p[3],
+                                      const real_T *q, const real_T *c6, const real_T *c12,
+                                      const support_SitePass &o, real_T E[3], real_T *S,
+                                      real_T T[3], real_T LJ[3], real_T *m)
 {
-  BlockTerms buf[2];
+  BlockRows buf[2];
   PackedNearest<P> near;
-  real_T mTail = INFINITY;
-  bool seen = false;
-  /* S starts at -0.0, the exact identity of addition (-0.0 + w_1 is w_1 for every
-   * w_1, a zero and a NaN included): the sum from its first term. */
-  FieldAcc acc = {0.0, 0.0, 0.0, -0.0, 0.0, 0.0, 0.0};
-  const int32_T nb0 = n < kBlock ? n : kBlock;
-  fieldBlock<P>(X, n, 0, nb0, p, q, c6, c12, o, buf[0].ex, buf[0].ey, buf[0].ez, buf[0].tx,
-                buf[0].ty, buf[0].tz, near, &mTail, &seen);
+  PackedNearest<Scalar> tail;
+  /* E and LJ start at 0.0; S at -0.0, the exact identity of addition (-0.0 + w_1
+   * is w_1 for every w_1, a zero and a NaN included): the sum from its first term. */
+  const real_T startE[4] = {0.0, 0.0, 0.0, -0.0}, zeros[4] = {0.0, 0.0, 0.0, 0.0};
+  typename P::Acc accE = P::accLoad(startE), accL = P::accLoad(zeros);
+  int32_T k0 = fieldTerms<P, kLJ>(0, blockSize(n, 0), 0, X, n, p, q, c6, c12, o, buf[0], near);
+  fieldTerms<Scalar, kLJ>(k0, blockSize(n, 0), 0, X, n, p, q, c6, c12, o, buf[0], tail);
   for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
-    const int32_T nb = n - b < kBlock ? n - b : kBlock;
-    const int32_T bn = b + kBlock;
-    const int32_T nbn = bn >= n ? 0 : (n - bn < kBlock ? n - bn : kBlock);
-    const BlockTerms &cur = buf[i];
-    BlockTerms &nxt = buf[i ^ 1];
-    const real_T *w = o.w + b;
+    const int32_T nb = blockSize(n, b), bn = b + kBlock, nbn = blockSize(n, bn);
+    const BlockRows &cur = buf[i];
+    BlockRows &nxt = buf[i ^ 1];
     int32_T k = 0;
     /* A block followed by another is whole, so k + W <= nbn keeps k + W <= nb. */
     for (; k + P::W <= nbn; k += P::W) {
-      fieldLanes<P>(k, X, n, bn, k + P::W, p, q, c6, c12, o, nxt.ex, nxt.ey, nxt.ez, nxt.tx,
-                    nxt.ty, nxt.tz, near);
-      addFieldTerms<kLJ>(cur, w, k, k + P::W, acc);
+      fieldTerms<P, kLJ>(k, k + P::W, bn, X, n, p, q, c6, c12, o, nxt, near);
+#pragma GCC unroll 8
+      for (int32_T j = k; j < k + P::W; j++) {
+        P::addRow(accE, cur.e + 4 * j);
+        if (kLJ) {
+          P::addRow(accL, cur.l + 4 * j);
+        }
+      }
     }
-    if (k < nbn) {
-      /* The last block's sites after its last whole vector, on one lane. */
-      PackedNearest<Scalar> tail;
-      fieldLanes<Scalar>(k, X, n, bn, nbn, p, q, c6, c12, o, nxt.ex, nxt.ey, nxt.ez, nxt.tx,
-                         nxt.ty, nxt.tz, tail);
-      tail.merge(&mTail, &seen);
+    fieldTerms<Scalar, kLJ>(k, nbn, bn, X, n, p, q, c6, c12, o, nxt, tail);
+    for (; k < nb; k++) {
+      P::addRow(accE, cur.e + 4 * k);
+      if (kLJ) {
+        P::addRow(accL, cur.l + 4 * k);
+      }
     }
-    addFieldTerms<kLJ>(cur, w, k, nb, acc);
   }
-  E[0] = acc.Ex;
-  E[1] = acc.Ey;
-  E[2] = acc.Ez;
-  *S = acc.Sw;
+  real_T sumE[4], sumL[4];
+  P::accStore(sumE, accE);
+  P::accStore(sumL, accL);
+  for (int j = 0; j < 3; j++) {
+    E[j] = sumE[j];
+  }
+  *S = sumE[3];
   if (kLJ) {
-    LJ[0] = acc.Lx;
-    LJ[1] = acc.Ly;
-    LJ[2] = acc.Lz;
+    for (int j = 0; j < 3; j++) {
+      LJ[j] = sumL[j];
+    }
   }
-  near.merge(&mTail, &seen);
-  *m = seen ? mTail : NAN;
+  real_T nearest = INFINITY;
+  bool seen = false;
+  near.merge(&nearest, &seen);
+  tail.merge(&nearest, &seen);
+  *m = seen ? nearest : NAN;
   if (T == nullptr) {
     return;
   }
-  T[0] = 0.0;
-  T[1] = 0.0;
-  T[2] = 0.0;
-  gradientBlock<P>(o, 0, nb0, E, buf[0].ex, buf[0].ey, buf[0].ez);
+  typename P::Acc accT = P::accLoad(zeros);
+  k0 = gradientTerms<P>(0, blockSize(n, 0), 0, o, E, buf[0]);
+  gradientTerms<Scalar>(k0, blockSize(n, 0), 0, o, E, buf[0]);
   for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
-    const int32_T nb = n - b < kBlock ? n - b : kBlock;
-    const int32_T bn = b + kBlock;
-    const int32_T nbn = bn >= n ? 0 : (n - bn < kBlock ? n - bn : kBlock);
-    const BlockTerms &cur = buf[i];
-    BlockTerms &nxt = buf[i ^ 1];
+    const int32_T nb = blockSize(n, b), bn = b + kBlock, nbn = blockSize(n, bn);
+    const BlockRows &cur = buf[i];
+    BlockRows &nxt = buf[i ^ 1];
     int32_T k = 0;
     for (; k + P::W <= nbn; k += P::W) {
-      gradientLanes<P>(k, o, bn, k + P::W, E, nxt.ex, nxt.ey, nxt.ez);
-      addGradientTerms(cur, k, k + P::W, T);
+      gradientTerms<P>(k, k + P::W, bn, o, E, nxt);
+#pragma GCC unroll 8
+      for (int32_T j = k; j < k + P::W; j++) {
+        P::addRow(accT, cur.e + 4 * j);
+      }
     }
-    if (k < nbn) {
-      gradientLanes<Scalar>(k, o, bn, nbn, E, nxt.ex, nxt.ey, nxt.ez);
+    gradientTerms<Scalar>(k, nbn, bn, o, E, nxt);
+    for (; k < nb; k++) {
+      P::addRow(accT, cur.e + 4 * k);
     }
-    addGradientTerms(cur, k, nb, T);
+  }
+  real_T sumT[4];
+  P::accStore(sumT, accT);
+  for (int j = 0; j < 3; j++) {
+    T[j] = sumT[j];
   }
 }
 
@@ -213,9 +179,9 @@ void fieldSums(const real_T *X, int32_T n, const real_T p[3], const real_T *q, c
                real_T LJ[3], real_T *m)
 {
   if (c6 != nullptr) {
-    pipedFieldSums<P, true>(X, n, p, q, c6, c12, *o, E, S, T, LJ, m);
+    fieldSumsOf<P, true>(X, n, p, q, c6, c12, *o, E, S, T, LJ, m);
   } else {
-    pipedFieldSums<P, false>(X, n, p, q, c6, c12, *o, E, S, T, LJ, m);
+    fieldSumsOf<P, false>(X, n, p, q, c6, c12, *o, E, S, T, LJ, m);
   }
 }
 
