@@ -3,12 +3,14 @@
 % in a ball of about 15 cubic angstrom per atom, charges of either sign adding
 % up to +1, carbon masses, two recorded frames, in nitrogen at 300 K, TRAJ
 % trajectories (default 2000) in each of two random orientations through a
-% sphere. The thread count is the host's (OMP_NUM_THREADS). Run, for example:
+% sphere, at most FLIGHTS flights each (multiplier, default 100). The thread
+% count is the host's (OMP_NUM_THREADS). Run, for example:
 %   OMP_NUM_THREADS=8 SITES=1000 TRAJ=2000 MEXDIR=build/mex \
 %     octave-cli --norc --no-history bench/orbitdrift_octave.m
 addpath(getenv('MEXDIR'));
 n = str2double(getenv('SITES')); if isnan(n), n = 1000; end
 traj = str2double(getenv('TRAJ')); if isnan(traj), traj = 2000; end
+flights = str2double(getenv('FLIGHTS')); if isnan(flights), flights = 100; end
 rand('seed', 7);
 R = 1.53 * n ^ (1 / 3);
 D = zeros(n, 5);
@@ -27,7 +29,7 @@ kB = 1.380649e-23; amu = 1.66053906660e-27;
 m = 28.0134 * amu; T = 300; F = 2 * 1.71e-30 * 2.307077552e-28 / m;
 vct = sqrt(2 * kB * T / m);
 P = [D(:, 1:3); D(:, 1:3) + 0.01];
-args = {0, 10, 1, 1, 100, 7.5, 1, 1.602176634e-19, 500 * amu, kB, T, traj, ...
+args = {0, 10, 1, 1, flights, 7.5, 1, 1.602176634e-19, 500 * amu, kB, T, traj, ...
         101325 / (kB * T), m * F / (4 * kB * T), 2, F, 0.9, m, vct, 1.3293 * vct, vct, D, n, 1.8, ...
         vct, 7, 1, 12.011 * ones(n, 1), P, 1};
 tic; evalc('out = orbitdrift_mex(args{:});'); t = toc;

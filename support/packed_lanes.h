@@ -21,6 +21,7 @@
 /* The small pieces of a pass are inlined into its loops whatever their size: a
  * call per vector would cost more than the vector's arithmetic. */
 #define SUPPORT_LANES_INLINE inline __attribute__((always_inline))
+#define SUPPORT_LANES_LAMBDA __attribute__((always_inline))
 
 /* Everything here has internal linkage: each instruction-set file gets its own
  * copy, and the copies never merge at link time. */

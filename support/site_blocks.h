@@ -87,6 +87,36 @@ inline int32_T blockSize(int32_T n, int32_T b)
   return b >= n ? 0 : (n - b < kBlock ? n - b : kBlock);
 }
 
+/* The two stages over the blocks of n sites: terms(k, k1, b, rows) forms the
+ * rows of the sites b + [k, k1) in whole vectors of P and returns where it
+ * stopped, tail(k, k1, b, rows) the rest on one lane; add(rows, j) adds row j
+ * to the sums. While block b is added, block b + 1 is formed a vector at a time
+ * into the other buffers. */
+template <class P, class Terms, class Tail, class Add>
+SUPPORT_LANES_INLINE void pipelineBlocks(int32_T n, BlockRows buf[2], Terms terms, Tail tail,
+                                         Add add)
+{
+  tail(terms(0, blockSize(n, 0), 0, buf[0]), blockSize(n, 0), 0, buf[0]);
+  for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
+    const int32_T nb = blockSize(n, b), bn = b + kBlock, nbn = blockSize(n, bn);
+    const BlockRows &cur = buf[i];
+    BlockRows &nxt = buf[i ^ 1];
+    int32_T k = 0;
+    /* A block followed by another is whole, so k + W <= nbn keeps k + W <= nb. */
+    for (; k + P::W <= nbn; k += P::W) {
+      terms(k, k + P::W, bn, nxt);
+#pragma GCC unroll 8
+      for (int32_T j = k; j < k + P::W; j++) {
+        add(cur, j);
+      }
+    }
+    tail(k, nbn, bn, nxt);
+    for (; k < nb; k++) {
+      add(cur, k);
+    }
+  }
+}
+
 template <class P, bool kLJ>
 SUPPORT_LANES_INLINE void fieldSumsOf(const real_T *X, int32_T n, const real_T p[3],
                                       const real_T *q, const real_T *c6, const real_T *c12,
@@ -100,32 +130,20 @@ SUPPORT_LANES_INLINE void fieldSumsOf(const real_T *X, int32_T n, const real_T p
    * is w_1 for every w_1, a zero and a NaN included): the sum from its first term. */
   const real_T startE[4] = {0.0, 0.0, 0.0, -0.0}, zeros[4] = {0.0, 0.0, 0.0, 0.0};
   typename P::Acc accE = P::accLoad(startE), accL = P::accLoad(zeros);
-  int32_T k0 = fieldTerms<P, kLJ>(0, blockSize(n, 0), 0, X, n, p, q, c6, c12, o, buf[0], near);
-  fieldTerms<Scalar, kLJ>(k0, blockSize(n, 0), 0, X, n, p, q, c6, c12, o, buf[0], tail);
-  for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
-    const int32_T nb = blockSize(n, b), bn = b + kBlock, nbn = blockSize(n, bn);
-    const BlockRows &cur = buf[i];
-    BlockRows &nxt = buf[i ^ 1];
-    int32_T k = 0;
-    /* A block followed by another is whole, so k + W <= nbn keeps k + W <= nb. */
-    for (; k + P::W <= nbn; k += P::W) {
-      fieldTerms<P, kLJ>(k, k + P::W, bn, X, n, p, q, c6, c12, o, nxt, near);
-#pragma GCC unroll 8
-      for (int32_T j = k; j < k + P::W; j++) {
-        P::addRow(accE, cur.e + 4 * j);
+  pipelineBlocks<P>(
+      n, buf,
+      [&](int32_T k, int32_T k1, int32_T b, BlockRows &rows) SUPPORT_LANES_LAMBDA {
+        return fieldTerms<P, kLJ>(k, k1, b, X, n, p, q, c6, c12, o, rows, near);
+      },
+      [&](int32_T k, int32_T k1, int32_T b, BlockRows &rows) SUPPORT_LANES_LAMBDA {
+        fieldTerms<Scalar, kLJ>(k, k1, b, X, n, p, q, c6, c12, o, rows, tail);
+      },
+      [&](const BlockRows &rows, int32_T j) SUPPORT_LANES_LAMBDA {
+        P::addRow(accE, rows.e + 4 * j);
         if (kLJ) {
-          P::addRow(accL, cur.l + 4 * j);
+          P::addRow(accL, rows.l + 4 * j);
         }
-      }
-    }
-    fieldTerms<Scalar, kLJ>(k, nbn, bn, X, n, p, q, c6, c12, o, nxt, tail);
-    for (; k < nb; k++) {
-      P::addRow(accE, cur.e + 4 * k);
-      if (kLJ) {
-        P::addRow(accL, cur.l + 4 * k);
-      }
-    }
-  }
+      });
   real_T sumE[4], sumL[4];
   P::accStore(sumE, accE);
   P::accStore(sumL, accL);
@@ -147,25 +165,17 @@ SUPPORT_LANES_INLINE void fieldSumsOf(const real_T *X, int32_T n, const real_T p
     return;
   }
   typename P::Acc accT = P::accLoad(zeros);
-  k0 = gradientTerms<P>(0, blockSize(n, 0), 0, o, E, buf[0]);
-  gradientTerms<Scalar>(k0, blockSize(n, 0), 0, o, E, buf[0]);
-  for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
-    const int32_T nb = blockSize(n, b), bn = b + kBlock, nbn = blockSize(n, bn);
-    const BlockRows &cur = buf[i];
-    BlockRows &nxt = buf[i ^ 1];
-    int32_T k = 0;
-    for (; k + P::W <= nbn; k += P::W) {
-      gradientTerms<P>(k, k + P::W, bn, o, E, nxt);
-#pragma GCC unroll 8
-      for (int32_T j = k; j < k + P::W; j++) {
-        P::addRow(accT, cur.e + 4 * j);
-      }
-    }
-    gradientTerms<Scalar>(k, nbn, bn, o, E, nxt);
-    for (; k < nb; k++) {
-      P::addRow(accT, cur.e + 4 * k);
-    }
-  }
+  pipelineBlocks<P>(
+      n, buf,
+      [&](int32_T k, int32_T k1, int32_T b, BlockRows &rows) SUPPORT_LANES_LAMBDA {
+        return gradientTerms<P>(k, k1, b, o, E, rows);
+      },
+      [&](int32_T k, int32_T k1, int32_T b, BlockRows &rows) SUPPORT_LANES_LAMBDA {
+        gradientTerms<Scalar>(k, k1, b, o, E, rows);
+      },
+      [&](const BlockRows &rows, int32_T j) SUPPORT_LANES_LAMBDA {
+        P::addRow(accT, rows.e + 4 * j);
+      });
   real_T sumT[4];
   P::accStore(sumT, accT);
   for (int j = 0; j < 3; j++) {
