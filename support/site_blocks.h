@@ -150,7 +150,7 @@ SUPPORT_LANES_INLINE void fieldSumsOf(const real_T *X, int32_T n, const real_T p
   for (int j = 0; j < 3; j++) {
     E[j] = sumE[j];
   }
-  *S = sumE[3];
+  *S = n > 0 ? sumE[3] : 0.0; /* no sites: 0.0, as the plain loops leave it */
   if (kLJ) {
     for (int j = 0; j < 3; j++) {
       LJ[j] = sumL[j];

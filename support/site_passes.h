@@ -42,15 +42,15 @@ typedef struct support_SitePass {
   real_T *rx, *ry, *rz, *y, *w, *z;
 } support_SitePass;
 
-/* The field of n >= 1 sites X (n x 3, column-major) with charges q, seen from p:
- * E = sum w_k r_k (from 0.0), S = sum w_k (from the first term), and, when T is
- * not NULL, T = sum g_k r_k (from 0.0) with g_k = ((w_k y_k) (r_k . E)) 3; when
- * c6 is not NULL also the Lennard-Jones sum sum lambda_k r_k (from 0.0) over the
- * same offsets into LJ. m receives the smallest squared distance (NaN entries
- * skipped, NaN when none is a number). Every sum in site order; the per-site
- * values go to o. Which of two NaN operands an operation passes on is not
- * fixed here: a caller that must give the plain loops' NaN bits checks its
- * results. */
+/* The field of n >= 0 sites X (n x 3, column-major) with charges q, seen from p:
+ * E = sum w_k r_k (from 0.0), S = sum w_k (from the first term; 0.0 for no
+ * sites), and, when T is not NULL, T = sum g_k r_k (from 0.0) with
+ * g_k = ((w_k y_k) (r_k . E)) 3; when c6 is not NULL also the Lennard-Jones sum
+ * sum lambda_k r_k (from 0.0) over the same offsets into LJ. m receives the
+ * smallest squared distance (NaN entries skipped, NaN when none is a number).
+ * Every sum in site order; the per-site values go to o. Which of two NaN
+ * operands an operation passes on is not fixed here: a caller that must give
+ * the plain loops' NaN bits checks its results. */
 typedef void (*support_FieldSums)(const real_T *X, int32_T n, const real_T p[3],
                                   const real_T *q, const real_T *c6, const real_T *c12,
                                   const support_SitePass *o, real_T E[3], real_T *S,
