@@ -179,9 +179,9 @@ TEST(orbitdrift_site_passes, special_values_in_any_lane_give_the_loops_bits_nan_
   const double p0[3] = {4e-10, -3e-10, 2.5e-10};
   struct Special {
     const char *what;
-    double x, y, z; /* the site (m); NaN here means "keep the coordinate" unless flagged */
+    double x, y, z; /* the site (m) */
     double q;
-    bool keepX, keepY, keepZ, keepQ;
+    bool keepX, keepY, keepZ, keepQ; /* leave that value as the ion has it */
   };
   const Special specials[] = {
       {"site on the point: 1/0", p0[0], p0[1], p0[2], 0.0, false, false, false, true},
