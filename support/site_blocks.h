@@ -16,11 +16,15 @@
 
 namespace {
 
+/* Sites per block: short enough that the first block, which has no block before
+ * it to overlap with, is a small part of a small ion's pass. */
+const int32_T kSiteBlock = 32;
+
 /* A block's rows: (rx w, ry w, rz w, w) and, with Lennard-Jones, (rx lambda,
  * ry lambda, rz lambda, 0), or the gradient terms (rx g, ry g, rz g, 0). */
 struct BlockRows {
-  alignas(64) real_T e[4 * kBlock];
-  alignas(64) real_T l[4 * kBlock];
+  alignas(64) real_T e[4 * kSiteBlock];
+  alignas(64) real_T l[4 * kSiteBlock];
 };
 
 /* The field terms of the sites b + [k, k1) in whole vectors of P; stores per site
@@ -84,7 +88,7 @@ SUPPORT_LANES_INLINE int32_T gradientTerms(int32_T k, int32_T k1, int32_T b,
 /* Sites per block: nb of the block at b, 0 past the end. */
 inline int32_T blockSize(int32_T n, int32_T b)
 {
-  return b >= n ? 0 : (n - b < kBlock ? n - b : kBlock);
+  return b >= n ? 0 : (n - b < kSiteBlock ? n - b : kSiteBlock);
 }
 
 /* The two stages over the blocks of n sites: terms(k, k1, b, rows) forms the
@@ -97,8 +101,8 @@ SUPPORT_LANES_INLINE void pipelineBlocks(int32_T n, BlockRows buf[2], Terms term
                                          Add add)
 {
   tail(terms(0, blockSize(n, 0), 0, buf[0]), blockSize(n, 0), 0, buf[0]);
-  for (int32_T b = 0, i = 0; b < n; b += kBlock, i ^= 1) {
-    const int32_T nb = blockSize(n, b), bn = b + kBlock, nbn = blockSize(n, bn);
+  for (int32_T b = 0, i = 0; b < n; b += kSiteBlock, i ^= 1) {
+    const int32_T nb = blockSize(n, b), bn = b + kSiteBlock, nbn = blockSize(n, bn);
     const BlockRows &cur = buf[i];
     BlockRows &nxt = buf[i ^ 1];
     int32_T k = 0;
