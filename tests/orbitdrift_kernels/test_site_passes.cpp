@@ -130,8 +130,8 @@ TEST(orbitdrift_site_passes, trajectories_equal_the_element_by_element_loops_bit
   }
   printf("\n");
   ASSERT_FALSE(lanes.empty()) << "SSE2 is part of x86-64";
-  /* Sizes around the lanes (2, 4, 8) and the block of 64, above ten sites. */
-  const int sizes[] = {11, 12, 13, 15, 17, 31, 63, 64, 65, 127, 129, 200};
+  /* Sizes around the lanes (2, 4, 8) and the blocks (32 sites), above ten. */
+  const int sizes[] = {11, 12, 13, 15, 17, 31, 32, 33, 63, 64, 65, 127, 129, 200};
   int deflected = 0, contacts = 0;
   for (int n : sizes) {
     Ion ion = chargedBall(n, 300u + n);
@@ -169,9 +169,9 @@ TEST(orbitdrift_site_passes, trajectories_equal_the_element_by_element_loops_bit
 
 TEST(orbitdrift_site_passes, special_values_in_any_lane_give_the_loops_bits_nan_signs_included)
 {
-  /* 67 sites: a tail after the last whole vector for every width, and a second
-   * block. One site at a time takes a special value, at the first, a middle and
-   * the last lane of a vector, in the second block and in the tail. */
+  /* 67 sites: a tail after the last whole vector for every width, and three
+   * blocks. One site at a time takes a special value, at the first, a middle and
+   * the last lane of a vector, at the ends of the blocks and in the tail. */
   LanesGuard guard;
   const std::vector<int32_T> lanes = widths();
   Ion base = chargedBall(67, 5u);
@@ -200,7 +200,7 @@ TEST(orbitdrift_site_passes, special_values_in_any_lane_give_the_loops_bits_nan_
        true},
       {"squared distance overflows", 1e200, 0, 0, 0, false, true, true, true},
   };
-  const int positions[] = {0, 3, 5, 7, 33, 63, 64, 65, 66};
+  const int positions[] = {0, 3, 5, 7, 31, 32, 33, 63, 64, 65, 66};
   int nanResults = 0;
   for (const Special &sp : specials) {
     for (int at : positions) {
