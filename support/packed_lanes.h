@@ -7,8 +7,9 @@
  * run side by side in one accumulator (Acc): storeRows transposes the W sites of
  * four term vectors a, b, c, d into rows (a_l, b_l, c_l, d_l) of four doubles
  * (32-byte aligned), and addRow adds one row, so that, row after row, lane j of
- * the accumulator is one sum in site order, as four scalar chains would give it. Included by the
- * per-instruction-set files of the passes only; arithmetic only, any thread. */
+ * the accumulator is one sum in site order, as four scalar chains would give
+ * it. Included by the per-instruction-set files of the passes only; arithmetic
+ * only, any thread. */
 #ifndef SUPPORT_PACKED_LANES_H
 #define SUPPORT_PACKED_LANES_H
 
