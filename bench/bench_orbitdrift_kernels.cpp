@@ -175,7 +175,7 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
     T = omp_get_num_procs();
   }
   /* Fewer shots for the largest ion, so that one pass stays within seconds. */
-  const int kShots = n > 1000 ? 512 : 4096;
+  const int shots = n > 1000 ? 512 : 4096;
   double steps = 0.0, evals = 0.0;
   std::vector<double> threadEvals((size_t)T, 0.0);
   for (auto _ : state) {
@@ -189,7 +189,7 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
           sites(orbitdrift_siteScratchLength(ion.in.nSites));
       orbitdrift_KernelScratch scratch = {contact.data(), contact.size(), sites.data(),
                                           sites.size()};
-      int per = kShots / nt, extra = kShots % nt;
+      int per = shots / nt, extra = shots % nt;
       int first = t * per + (t < extra ? t : extra), count = per + (t < extra ? 1 : 0);
       for (int i = first; i < first + count; i++) {
         /* Shot i draws from a stream of its own: the same work on any number
@@ -218,17 +218,17 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
   }
   state.counters["threads"] = T;
   state.counters["traj_per_s"] =
-      benchmark::Counter((double)state.iterations() * kShots, benchmark::Counter::kIsRate);
+      benchmark::Counter((double)state.iterations() * shots, benchmark::Counter::kIsRate);
   /* Seconds per atom (or site) and step, over all threads' work (an inverted
    * rate, so on T threads it is the wall time per unit of work). */
   state.counters["per_atom_step"] = benchmark::Counter(
       steps * ion.n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["steps_per_traj"] = steps / ((double)state.iterations() * kShots);
+  state.counters["steps_per_traj"] = steps / ((double)state.iterations() * shots);
   /* The field sums of the contact refinement are not steps: per atom (site) and
    * field evaluation, the many-charge kernel's unit of work. */
   state.counters["per_atom_eval"] = benchmark::Counter(
       evals * ion.n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["evals_per_traj"] = evals / ((double)state.iterations() * kShots);
+  state.counters["evals_per_traj"] = evals / ((double)state.iterations() * shots);
   /* The contiguous split's own ceiling on the efficiency, whatever the machine:
    * the mean thread's field evaluations over the busiest thread's. */
   double most = 0.0, sum = 0.0;
