@@ -177,9 +177,10 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
   /* Fewer shots for the largest ion, so that one pass stays within seconds. */
   const int shots = n > 1000 ? 512 : 4096;
   double steps = 0.0, evals = 0.0;
-  std::vector<double> threadEvals((size_t)T, 0.0);
+  std::vector<double> threadEvals((size_t)T, 0.0), threadBusy((size_t)T, 0.0);
   for (auto _ : state) {
     double total = 0.0, totalEvals = 0.0;
+    const double start = omp_get_wtime();
 #pragma omp parallel num_threads(T) reduction(+ : total, totalEvals)
     {
       int t = omp_get_thread_num(), nt = omp_get_num_threads();
@@ -212,6 +213,7 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
         mine += o.evaluations;
       }
       threadEvals[(size_t)t] += mine;
+      threadBusy[(size_t)t] += omp_get_wtime() - start;
     }
     steps += total;
     evals += totalEvals;
@@ -230,13 +232,20 @@ void BM_trajectories(benchmark::State &state, bool manyCharges)
       evals * ion.n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["evals_per_traj"] = evals / ((double)state.iterations() * shots);
   /* The contiguous split's own ceiling on the efficiency, whatever the machine:
-   * the mean thread's field evaluations over the busiest thread's. */
-  double most = 0.0, sum = 0.0;
-  for (double e : threadEvals) {
-    most = e > most ? e : most;
-    sum += e;
-  }
-  state.counters["split_ceiling"] = most > 0.0 ? (sum / T) / most : 0.0;
+   * the mean thread's field evaluations over the busiest thread's; and the
+   * balance as it came out on the machine: the mean thread's busy time over the
+   * longest. The efficiency over the balance is how fast a thread ran beside the
+   * others compared with alone. */
+  auto meanOverMost = [T](const std::vector<double> &v) {
+    double most = 0.0, sum = 0.0;
+    for (double x : v) {
+      most = x > most ? x : most;
+      sum += x;
+    }
+    return most > 0.0 ? (sum / T) / most : 0.0;
+  };
+  state.counters["split_ceiling"] = meanOverMost(threadEvals);
+  state.counters["busy_balance"] = meanOverMost(threadBusy);
 }
 
 void BM_moving_atoms(benchmark::State &s) { BM_trajectories(s, false); }
