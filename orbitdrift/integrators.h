@@ -121,7 +121,7 @@ void mompoloptGUIFreeparforMD(const orbitdrift_KernelInputs *in, orbitdrift_Shot
                               orbitdrift_TrajectoryOutcome *outcome);
 
 /* Ions with more than ten charge sites: atoms at rest, field sums over all sites
- * as row-times-matrix products. */
+ * as row-times-matrix products (in block passes, same values). */
 void mompolsimpGUIFree20parfor(const orbitdrift_KernelInputs *in, orbitdrift_Shot *shot,
                                uint32_T state[SUPPORT_MT_WORDS],
                                const orbitdrift_KernelScratch *scratch, real_T result[3],
@@ -136,6 +136,13 @@ void orbitdrift_movingAcceleration(const orbitdrift_KernelInputs *in, const real
 void orbitdrift_manyChargeAcceleration(const orbitdrift_KernelInputs *in, const real_T p[3],
                                        const orbitdrift_KernelScratch *scratch, real_T a[3],
                                        real_T field[3]);
+
+/* For tests and benchmarks: the many-charge kernel's field sums in the block
+ * passes of `lanes` lanes (2 SSE2, 4 AVX2, 8 AVX-512F, 0 the widest the processor
+ * has, the default) or, with 1, in the element-by-element loops. Returns false,
+ * changing nothing, when the processor lacks the width. Not to be called while
+ * trajectories run. */
+boolean_T orbitdrift_setSiteLanes(int32_T lanes);
 
 #ifdef __cplusplus
 }

@@ -5,20 +5,35 @@
  * arithmetic only in the caller's scratch block, no host call, no allocation.
  * The products are written out in the summation order of the reference dgemm
  * (each element from 0.0, terms in index order), so no BLAS is entered from the
- * parallel region and the results do not depend on the library. */
+ * parallel region and the results do not depend on the library. The sums run in
+ * support's packed block passes (site_passes.h), which give the same values; the
+ * element-by-element loops below remain the definition, and take over for a
+ * column of ones that is not exactly one and for any evaluation with a NaN. */
+#include "site_passes.h"
 #include "trajectory.h"
 
 using namespace orbitdrift_detail;
 
 namespace {
 
+/* The pass the kernel takes: the widest the processor has, chosen while the
+ * module loads; NULL for the element-by-element loops. Tests and benchmarks
+ * change it through orbitdrift_setSiteLanes, only while no trajectory runs. */
+support_FieldSums gSitePasses = support_fieldSumsOfWidth(0);
+
+inline bool anyNaN3(const real_T v[3]) { return v[0] != v[0] || v[1] != v[1] || v[2] != v[2]; }
+
 struct ManyChargeField {
   const orbitdrift_KernelInputs *in;
   real_T h;  /* Force_const / 2 */
   real_T *Dx, *Dy, *Dz, *iota, *c; /* per site: s - x, 1 / |s - x|^2, q / |s - x|^3 */
+  /* The block passes, when every entry of the column of ones is exactly 1.0 (the
+   * product of the position with it is then the position itself, which the
+   * passes take); NULL for the element-by-element loops. */
+  support_FieldSums passes;
 
   /* Offsets, weights and the field row F = c . (S - 1 x); returns the weight sum. */
-  real_T sums(const real_T x[3], real_T F[3])
+  real_T plainSums(const real_T x[3], real_T F[3])
   {
     const int32_T m = in->nSites;
     const real_T *S = in->siteXYZ;
@@ -46,20 +61,57 @@ struct ManyChargeField {
     return W;
   }
 
-  void field(const real_T x[3], real_T F[3]) { (void)sums(x, F); }
-
-  void accel(const real_T x[3], real_T a[3])
+  /* G = U . Delta with U_i = ((c_i iota_i) (F . Delta_i)) 3, over the offsets and
+   * weights plainSums left. */
+  void plainGradient(const real_T F[3], real_T G[3])
   {
-    real_T F[3];
-    const real_T W = sums(x, F);
     const int32_T m = in->nSites;
-    real_T G[3] = {0.0, 0.0, 0.0};
+    G[0] = 0.0;
+    G[1] = 0.0;
+    G[2] = 0.0;
     for (int32_T i = 0; i < m; i++) {
       real_T P = ((0.0 + F[0] * Dx[i]) + F[1] * Dy[i]) + F[2] * Dz[i];
       real_T U = ((c[i] * iota[i]) * P) * 3.0;
       G[0] += Dx[i] * U;
       G[1] += Dy[i] * U;
       G[2] += Dz[i] * U;
+    }
+  }
+
+  /* F, W and, when G is not NULL, G through the block passes; false when the
+   * passes are not taken or a result is NaN. The passes add the squares in
+   * another order and leave out the 0.0 that starts each P; for values that are
+   * not NaN neither changes a bit (addition commutes exactly, and a P of -0.0
+   * instead of +0.0 adds a zero to a sum that starts at +0.0). Which NaN an
+   * operation passes on does depend on the order of its operands, so an
+   * evaluation with a NaN anywhere in its sums runs the loops above again, and
+   * its NaN bits are theirs. */
+  bool packedSums(const real_T x[3], real_T F[3], real_T *W, real_T G[3])
+  {
+    if (passes == nullptr) {
+      return false;
+    }
+    const support_SitePass o = {Dx, Dy, Dz, iota, c, nullptr};
+    real_T nearest;
+    passes(in->siteXYZ, in->nSites, x, in->siteQ, nullptr, nullptr, &o, F, W, G, nullptr,
+           &nearest);
+    return !(anyNaN3(F) || *W != *W || (G != nullptr && anyNaN3(G)));
+  }
+
+  void field(const real_T x[3], real_T F[3])
+  {
+    real_T W;
+    if (!packedSums(x, F, &W, nullptr)) {
+      (void)plainSums(x, F);
+    }
+  }
+
+  void accel(const real_T x[3], real_T a[3])
+  {
+    real_T F[3], W, G[3];
+    if (!packedSums(x, F, &W, G)) {
+      W = plainSums(x, F);
+      plainGradient(F, G);
     }
     for (int k = 0; k < 3; k++) {
       a[k] = (G[k] - F[k] * W) * h;
@@ -132,6 +184,7 @@ ManyChargeField makeManyChargeField(const orbitdrift_KernelInputs *in,
   f.Dz = f.Dy + m;
   f.iota = f.Dz + m;
   f.c = f.iota + m;
+  f.passes = support_onesAreOne(in->onesSites, in->nSites) ? gSitePasses : nullptr;
   return f;
 }
 
@@ -172,6 +225,20 @@ void orbitdrift_manyChargeAcceleration(const orbitdrift_KernelInputs *in, const 
   ManyChargeField f = makeManyChargeField(in, scratch);
   f.accel(p, a);
   f.field(p, field);
+}
+
+boolean_T orbitdrift_setSiteLanes(int32_T lanes)
+{
+  if (lanes == 1) {
+    gSitePasses = nullptr;
+    return true;
+  }
+  support_FieldSums passes = support_fieldSumsOfWidth(lanes);
+  if (passes == nullptr) {
+    return false;
+  }
+  gSitePasses = passes;
+  return true;
 }
 
 } // extern "C"

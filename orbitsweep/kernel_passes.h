@@ -1,33 +1,21 @@
 /* The integrators' passes over the atoms, one table per instruction set: the
  * baseline (SSE2, two lanes) and, chosen at load time on a processor that has
  * them, AVX2 (four lanes) or AVX-512F (eight lanes), both without fused
- * multiply-add. All give the same bits; the wider ones are faster. Called by the integrators on every thread at once:
- * arithmetic only. */
+ * multiply-add. All give the same bits; the wider ones are faster. Called by
+ * the integrators on every thread at once: arithmetic only. */
 #ifndef ORBITSWEEP_KERNEL_PASSES_H
 #define ORBITSWEEP_KERNEL_PASSES_H
 
 #include "rtwtypes.h"
-
-/* The Lennard-Jones factor c6 / r^8 - c12 / r^14 with x = 1 / r^2, powers by
- * products, not pow(). Static, so that every instruction-set build of the passes
- * keeps its own copy. */
-static inline real_T orbitsweep_ljFactor(real_T x, real_T c6, real_T c12)
-{
-  real_T x6 = (x * x) * x;
-  return ((c6 - x6 * c12) * x6) * x;
-}
+#include "site_passes.h"
 
 /* The three-site molecule: centre to end site (m), the double nearest 5.488e-11;
  * and the double nearest 1/12, applied as a factor in its energy. */
 #define ORBITSWEEP_END_SITE 5.4879999999999996e-11
 #define ORBITSWEEP_TWELFTH 0.08333333333333333
 
-/* Per-site values the field pass leaves for the later passes of a step (arrays of
- * the site count): offsets r = X - p, y = 1/rho, w = q y sqrt(y), and sqrt(y)
- * when z is not NULL. */
-typedef struct orbitsweep_SitePass {
-  real_T *rx, *ry, *rz, *y, *w, *z;
-} orbitsweep_SitePass;
+/* Per-site values the field pass leaves for the later passes of a step. */
+typedef support_SitePass orbitsweep_SitePass;
 typedef orbitsweep_SitePass SitePass;
 
 /* The end-site sums of the three-site molecule for its three orientations a (x,
@@ -45,13 +33,10 @@ typedef struct orbitsweep_BlockPasses {
    * NaN when none is a number). */
   void (*ljSums)(const real_T *X, int32_T n, const real_T p[3], const real_T *c6,
                  const real_T *c12, real_T LJ[3], real_T *m);
-  /* The field of n sites X with charges q: E = sum w_k r_k, S = sum w_k (from the
-   * first term), T = sum g_k r_k with g_k = ((w_k y_k) (r_k . E)) 3, and, when c6
-   * is not NULL, the Lennard-Jones sum over the same offsets into LJ; m as above.
-   * Every sum in index order; the per-site values go to o. */
-  void (*fieldSums)(const real_T *X, int32_T n, const real_T p[3], const real_T *q,
-                    const real_T *c6, const real_T *c12, const orbitsweep_SitePass *o,
-                    real_T E[3], real_T *S, real_T T[3], real_T LJ[3], real_T *m);
+  /* The site field pass of support (site_passes.h) in the same width: E, S and T
+   * of the induced-dipole term, with c6 given also the Lennard-Jones sum over the
+   * same offsets; the per-site values go to o. */
+  support_FieldSums fieldSums;
   /* The three-site molecule centred at p over n atoms X: for each orientation a and
    * end site s at p +- h e_a, with offsets r (the centre's o->rx ... except along
    * a), y = 1/rho, z = sqrt(y), t = z y, u = t t, b = u c12:

@@ -128,7 +128,7 @@ inline void atomTerms(const Field &f, const real_T p[3], real_T LJ[3], real_T *m
     real_T rz = X[j + 2 * n] - p[2] * one;
     real_T rho = (rx * rx + ry * ry) + rz * rz;
     near.keep(rho);
-    real_T lam = orbitsweep_ljFactor(1.0 / rho, f.c6[j], f.c12[j]);
+    real_T lam = support_ljFactor(1.0 / rho, f.c6[j], f.c12[j]);
     Lx += rx * lam;
     Ly += ry * lam;
     Lz += rz * lam;
@@ -246,9 +246,9 @@ Field makeField(int32_T nSites, const real_T *siteXYZ, const real_T *onesSites,
   f.c6 = c6;
   f.c12 = c12;
   const orbitsweep_BlockPasses *passes = orbitsweep_blockPasses();
-  f.sitesUnit = onesAreOne(onesSites, f.nSites);
+  f.sitesUnit = support_onesAreOne(onesSites, f.nSites);
   f.sitePasses = f.sitesUnit ? passes : nullptr;
-  f.ljPasses = onesAreOne(onesLJ, f.nLJ) ? passes : nullptr;
+  f.ljPasses = support_onesAreOne(onesLJ, f.nLJ) ? passes : nullptr;
   return f;
 }
 

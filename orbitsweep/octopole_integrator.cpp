@@ -218,7 +218,7 @@ void setupIon(Ion *ion, const orbitsweep_KernelInputs &in)
   ion->F4 = ion->F2 * 0.5;
   ion->twoQ = in.chargeFactor * 2.0;
   ion->m_gas = in.m_gas;
-  ion->passes = onesAreOne(in.onesAtoms, ion->n) ? orbitsweep_blockPasses() : nullptr;
+  ion->passes = support_onesAreOne(in.onesAtoms, ion->n) ? orbitsweep_blockPasses() : nullptr;
 }
 
 bool scratchFits(const orbitsweep_KernelScratch *scratch, int32_T n)

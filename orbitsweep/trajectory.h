@@ -108,18 +108,6 @@ inline orbitsweep_KernelInputs gasInputs(const real_T domainBounds[6], real_T dt
   return in;
 }
 
-/* Whether every entry of a column of ones is exactly 1.0: the product of a
- * coordinate with it is then the coordinate itself, and the block passes, which
- * leave the product out, give the same offsets. */
-inline bool onesAreOne(const real_T *ones, int32_T n)
-{
-  bool all = true;
-  for (int32_T i = 0; i < n; i++) {
-    all = all & (ones[i] == 1.0);
-  }
-  return all;
-}
-
 /* Smallest squared distance with NaN entries skipped, NaN only when every entry
  * is NaN. Tracked from +Inf by a select that a NaN never wins (one minsd, no
  * branch: the loop-carried test of the plain form cost a third of the atom loop),
@@ -169,7 +157,7 @@ inline void plainFieldSums(const real_T *X, const real_T *ones, int32_T n, const
     Ez += rz * w;
     Sw = (k == 0) ? w : Sw + w;
     if (c6 != nullptr) {
-      real_T lam = orbitsweep_ljFactor(y, c6[k], c12[k]);
+      real_T lam = support_ljFactor(y, c6[k], c12[k]);
       Lx += rx * lam;
       Ly += ry * lam;
       Lz += rz * lam;

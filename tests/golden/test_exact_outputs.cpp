@@ -1,5 +1,5 @@
-// The exact-output guard: a fixed set of calls of orbitsweep_mex, spintrace_mex
-// and shadowcast_mex through the standalone host, every output compared bit for
+// The exact-output guard: a fixed set of calls of orbitsweep_mex, orbitdrift_mex,
+// spintrace_mex and shadowcast_mex through the standalone host, every output compared bit for
 // bit (IEEE-754 patterns, so -0 and NaN payloads count) with the records in
 // tests/golden/exact_outputs.txt. A kernel rewrite or a refactoring that changes
 // any result by one ulp, or makes it depend on the thread count where it did not,
@@ -16,6 +16,14 @@
 //     three kernels; random and axis mode.
 //     Its results do not depend on the thread count: every call runs with one and
 //     with four threads against the same record.
+//   orbitdrift: the many-charge kernel on a line of twelve charged atoms, a
+//     40-atom cluster with partial charges of both signs and a 70-atom cluster
+//     with strongly charged sites (the step cut), through the sphere and the box
+//     faces, with specular and diffuse re-emission; and the moving-atom kernel on
+//     a five-atom ion with three charges. Its results depend on the thread count
+//     (each thread draws from its own stream): every call runs with one and with
+//     four threads, recorded per count, each in a freshly loaded module (the
+//     streams continue across calls).
 //   spintrace: the single-site and the three-site gas, with and without charges
 //     and the induced dipole, one, five and thirty atoms, matrices of order 2 to
 //     4, each at Numthreads 1 and 4 (recorded per count).
@@ -54,6 +62,7 @@
 #include <vector>
 
 #include "mexhost.h"
+#include "orbitdrift/orbitdrift_case.h"
 #include "orbitsweep/orbitsweep_case.h"
 #include "spintrace/spintrace_case.h"
 
@@ -507,6 +516,117 @@ TEST(ExactOutputs, orbitsweep_rod)
                  {"every_random", withCounts(charged, 60, 2, 1)},
                  {"every_axis", withCounts(charged, 40, 3, 0)},
                  {"three_site_axis", withCounts(threeSiteGas(charged), 20, 3, 0)}});
+}
+
+// ---------------------------------------------------------------- orbitdrift
+
+// An orbitdrift ion in nitrogen at 300 K from positions and one charge per atom
+// (NaN: uncharged), carbon masses, two frames 0.01 angstrom apart along y.
+od::Case orbitdriftIon(const std::vector<Point> &xyz, const std::vector<double> &charges)
+{
+  od::Case c;
+  c.nitrogen(300.0);
+  const int n = static_cast<int>(xyz.size());
+  c.rows = n;
+  c.cols = 5;
+  c.atoms.assign(static_cast<size_t>(5 * n), 0.0);
+  const double radius[3] = {1.7, 1.55, 1.2};
+  for (int i = 0; i < n; i++) {
+    for (int j = 0; j < 3; j++) {
+      c.atom(i, j) = xyz[static_cast<size_t>(i)][static_cast<size_t>(j)];
+    }
+    c.atom(i, 3) = radius[i % 3];
+    c.atom(i, 4) = charges[static_cast<size_t>(i)];
+  }
+  c.mass.assign(static_cast<size_t>(n), 12.011);
+  c.frameRows = 2 * n;
+  c.frames.assign(static_cast<size_t>(3 * c.frameRows), 0.0);
+  for (int f = 0; f < 2; f++) {
+    for (int i = 0; i < n; i++) {
+      for (int j = 0; j < 3; j++) {
+        c.frame(f * n + i, j) = c.atom(i, j) + (j == 1 ? 0.01 * f : 0.0);
+      }
+    }
+  }
+  c[od::Number_atoms] = n;
+  return c;
+}
+
+// Partial charges of both signs adding up to +1 (within rounding), every
+// `strongEvery`-th one (when not 0) +1.8 or -2.0.
+std::vector<double> partialCharges(int n, uint64_t seed, int strongEvery)
+{
+  Lcg g(seed);
+  std::vector<double> q(static_cast<size_t>(n));
+  double sum = 0.0;
+  for (int i = 0; i < n; i++) {
+    q[static_cast<size_t>(i)] = 0.4 * (g.next() - 0.5);
+    if (strongEvery > 0 && i % strongEvery == strongEvery / 2) {
+      q[static_cast<size_t>(i)] = i % 2 ? 1.8 : -2.0;
+    }
+    sum += q[static_cast<size_t>(i)];
+  }
+  for (double &x : q) {
+    x += (1.0 - sum) / n;
+  }
+  return q;
+}
+
+struct OrbitdriftCall {
+  const char *name;
+  od::Case c;
+};
+
+// Every call in a freshly loaded module with one and with four threads.
+Outputs orbitdrift(const od::Case &c, int threads, const std::string &name)
+{
+  omp_set_num_threads(threads);
+  mexhost_Module *m = mexhost_load(MEX_DIR "/orbitdrift_mex.mex");
+  EXPECT_NE(m, nullptr);
+  if (m == nullptr) {
+    return {};
+  }
+  od::HostInputs h(c);
+  mexhost_clearPrinted();
+  mexhost_Result r = mexhost_call(m, 16, h.in);
+  Outputs outs = takeOutputs(name, r);
+  mexhost_unload(m);
+  return outs;
+}
+
+TEST(ExactOutputs, orbitdrift)
+{
+  Group g("orbitdrift");
+  std::vector<OrbitdriftCall> calls;
+  od::Case line12;
+  line12.nitrogen(300.0);
+  line12.line(12, 5, 12, 2);
+  calls.push_back({"line12_charged_box", line12});
+  od::Case line12Sphere = line12;
+  line12Sphere[od::boxdomain] = 0.0;
+  line12Sphere[od::random_C] = 1.0;
+  calls.push_back({"line12_charged_sphere_maxwell", line12Sphere});
+  od::Case c40 = orbitdriftIon(cluster(40, 6.5, 1.4, 41), partialCharges(40, 5, 0));
+  c40[od::N_total] = 30.0;
+  calls.push_back({"cluster40_partial_box", c40});
+  od::Case c40Specular = c40;
+  c40Specular[od::diffusive] = 0.0;
+  c40Specular[od::boxdomain] = 0.0;
+  calls.push_back({"cluster40_partial_sphere_specular", c40Specular});
+  od::Case c70 = orbitdriftIon(cluster(70, 8.0, 1.4, 43), partialCharges(70, 9, 9));
+  c70[od::N_total] = 24.0;
+  c70[od::boxdomain] = 0.0;
+  calls.push_back({"cluster70_strong_sites_sphere", c70});
+  calls.push_back({"five_moving_atoms_box", od::smallIon()});
+  for (const OrbitdriftCall &call : calls) {
+    for (int threads : {1, 4}) {
+      const std::string name = std::string(call.name) + "/t" + std::to_string(threads);
+      Outputs outs = orbitdrift(call.c, threads, name);
+      ASSERT_FALSE(outs.empty()) << name;
+      g.check(name, outs);
+    }
+  }
+  g.finish();
 }
 
 // ---------------------------------------------------------------- spintrace
